@@ -1,0 +1,28 @@
+// The engine's log: plain lines, no level, no timestamp. Every line goes to every sink
+// (stderr in the game, a capture buffer in tests and scripts).
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx {
+
+class Log {
+public:
+    using Sink = std::function<void(const std::string&)>;
+
+    // Writes one line to every sink.
+    static void line(std::string_view text);
+    // Adds a sink; returns its id for removal.
+    static int addSink(Sink sink);
+    static void removeSink(int id);
+    // Turns the stderr sink on or off (on by default).
+    static void setStderr(bool on);
+
+    // Captured lines since the last clear, for tests and the scenario runner.
+    static const std::vector<std::string>& captured();
+    static void clearCaptured();
+};
+
+}  // namespace kx
