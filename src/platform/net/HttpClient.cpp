@@ -71,6 +71,8 @@ struct HttpClient::Worker {
 
     Worker() {
         multi = curl_multi_init();
+        // A handful of connections per host, as browsers do, however many requests are queued.
+        if (multi) curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
         if (multi) thread = std::thread([this] { Run(); });
     }
 
