@@ -407,3 +407,24 @@ TEST_F(HttpClientTest, ShutdownCompletesPendingRequestsAsNetworkErrorsAndRestart
 }
 
 }  // namespace
+
+namespace {
+
+// Process exit with a request stuck in the middle of a transfer must neither hang nor crash.
+// The child's alarm turns a hang into a failure instead of a stalled test run.
+TEST(HttpClientExit, ExitWithARequestInFlightEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SilentListener silent;  // accepts, never answers
+            auto& http = HttpClient::Instance();
+            http.settings().timeoutSeconds = 3600;
+            http.Get("http://127.0.0.1:" + std::to_string(silent.port()) + "/", [](HttpResult) {});
+            std::this_thread::sleep_for(100ms);
+            alarm(30);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
