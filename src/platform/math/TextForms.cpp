@@ -44,12 +44,15 @@ std::string FormatFloat(float v) {
     std::string digits;
     int exponent;
     ShortestDigits(v, digits, exponent);
-    if (exponent >= -5 && exponent < 15) {
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-        return std::string(buf, res.ptr);
-    }
     out = v < 0 ? "-" : "";
+    if (exponent >= -5 && exponent < 15) {
+        // Plain decimal from the shortest digits (to_chars' fixed form would print every digit of
+        // the binary value, 1e14f as 100000000376832).
+        if (exponent < 0) return out + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        size_t intDigits = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= intDigits) return out + digits + std::string(intDigits - digits.size(), '0');
+        return out + digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+    }
     out += digits[0];
     if (digits.size() > 1) out += "." + digits.substr(1);
     out += exponent < 0 ? "E-" : "E+";
