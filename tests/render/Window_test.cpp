@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/render/Renderer.h"
+#include "platform/render/FrameRenderer.h"
 #include "platform/render/Screenshot.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -34,7 +34,7 @@ TEST(WindowKeys, NamesFollowTheInputLayer) {
     EXPECT_EQ(Window::KeyName(SDL_SCANCODE_APPLICATION), "");
 }
 
-MeshDraw Draw(std::shared_ptr<const MeshData> mesh, const CameraMath::Matrix& model, const Rgba& color) {
+MeshDraw Draw(std::shared_ptr<const MeshData> mesh, const Matrix4x4& model, const Color& color) {
     MeshDraw d;
     d.mesh = std::move(mesh);
     d.model = model;
@@ -48,7 +48,7 @@ protected:
         std::string error;
         window = Window::Create({}, &error);
         if (!window) GTEST_SKIP() << "no display: " << error;
-        renderer = Renderer::Create(&error);
+        renderer = FrameRenderer::Create(&error);
         ASSERT_NE(renderer, nullptr) << error;
     }
     void TearDown() override {
@@ -56,7 +56,7 @@ protected:
         window.reset();
     }
     std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<FrameRenderer> renderer;
 };
 
 TEST_F(WindowTest, DrawsMeshesLinesAndTextAndSavesAPicture) {
@@ -68,18 +68,18 @@ TEST_F(WindowTest, DrawsMeshesLinesAndTextAndSavesAPicture) {
     frame.clearColor = {0.2f, 0.3f, 0.6f, 1};
     frame.camera.position = {0, 1, -5};
     frame.fog = {true, {0.2f, 0.3f, 0.6f, 1}, 20, 60};
-    const float yaw = 35.0f * 3.14159265f / 180.0f;
+    const float yawDegrees = 35.0f;
     frame.meshes.push_back(Draw(MeshData::SharedPrimitive(PrimitiveType::Cube),
-                            CameraMath::Trs({0, 1, 0}, {0, std::sin(yaw / 2), 0, std::cos(yaw / 2)}, {1.5f, 1.5f, 1.5f}),
+                            Matrix4x4::TRS({0, 1, 0}, Quaternion::Euler(0, yawDegrees, 0), {1.5f, 1.5f, 1.5f}),
                             {0.9f, 0.1f, 0.1f, 1}));
     // +x must land on the right of the picture.
     frame.meshes.push_back(Draw(MeshData::SharedPrimitive(PrimitiveType::Sphere),
-                            CameraMath::Trs({2.5f, 1, 0}, {0, 0, 0, 1}, {1, 1, 1}), {0.1f, 0.2f, 0.9f, 1}));
+                            Matrix4x4::TRS({2.5f, 1, 0}, Quaternion(), {1, 1, 1}), {0.1f, 0.2f, 0.9f, 1}));
     frame.meshes.push_back(Draw(MeshData::SharedPrimitive(PrimitiveType::Plane),
-                            CameraMath::Trs({0, 0, 5}, {0, 0, 0, 1}, {3, 1, 3}), {0.3f, 0.7f, 0.2f, 1}));
+                            Matrix4x4::TRS({0, 0, 5}, Quaternion(), {3, 1, 3}), {0.3f, 0.7f, 0.2f, 1}));
     // Behind the camera: culled.
     frame.meshes.push_back(Draw(MeshData::SharedPrimitive(PrimitiveType::Capsule),
-                            CameraMath::Trs({0, 1, -20}, {0, 0, 0, 1}, {1, 1, 1}), {1, 1, 0, 1}));
+                            Matrix4x4::TRS({0, 1, -20}, Quaternion(), {1, 1, 1}), {1, 1, 0, 1}));
     frame.lines.push_back({{{-3, 2.5f, 0}, {-1, 2.5f, 0}}, {1, 1, 0, 1}, 0.1f});
     TextStyle style;
     style.font = FontStyle::Bold;

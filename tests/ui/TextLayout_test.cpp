@@ -11,22 +11,22 @@ namespace {
 class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        font = Font::Default(FontStyle::Regular);
+        font = TrueTypeFont::Default(FontStyle::Regular);
         if (!font) GTEST_SKIP() << "DejaVu fonts are not installed";
     }
     float Advance(const std::string& s, int size) {
-        const Font::Atlas& atlas = font->AtlasFor(size);
+        const TrueTypeFont::Atlas& atlas = font->AtlasFor(size);
         float w = 0;
         for (char c : s) w += atlas.Find(static_cast<unsigned char>(c)).advance;
         return w;
     }
-    Font* font = nullptr;
+    TrueTypeFont* font = nullptr;
 };
 
 TEST_F(TextLayoutTest, MeasureSumsAdvancesAndCountsLines) {
     EXPECT_EQ(TextLayout::Measure(font, "", 20).width, 0);
     EXPECT_EQ(TextLayout::Measure(font, "", 20).height, 0);
-    const Font::Atlas& atlas = font->AtlasFor(20);
+    const TrueTypeFont::Atlas& atlas = font->AtlasFor(20);
     TextSize one = TextLayout::Measure(font, "Hunter", 20);
     EXPECT_FLOAT_EQ(one.width, Advance("Hunter", 20));
     EXPECT_FLOAT_EQ(one.height, atlas.lineHeight);
@@ -41,7 +41,7 @@ TEST_F(TextLayoutTest, MeasureSumsAdvancesAndCountsLines) {
 
 TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInsideTheRectangle) {
     const UiRect rect{100, 50, 400, 200};
-    const Font::Atlas& atlas = font->AtlasFor(24);
+    const TrueTypeFont::Atlas& atlas = font->AtlasFor(24);
     const float w = Advance("Level 1", 24);
     const float h = atlas.lineHeight;
     struct Case {

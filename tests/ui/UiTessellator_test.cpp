@@ -90,14 +90,14 @@ TEST(UiTessellator, BuildMapsToRectanglesAndBatchesByTexture) {
     UiDrawList list;
     list.AddQuad({10, 20, 100, 50}, {1, 0, 0, 1});
     list.AddQuad({0, 0, 5, 5}, {0, 1, 0, 1});
-    auto picture = std::make_shared<const Texture>(2, 2);
+    auto picture = std::make_shared<const TextureData>(2, 2);
     UiQuad filled;
     filled.rect = {200, 100, 40, 40};
     filled.texture = picture;
     filled.fillMethod = FillMethod::Horizontal;
     filled.fillAmount = 0.5f;
     list.AddQuad(filled);
-    bool haveFont = Font::Default(FontStyle::Bold) != nullptr;
+    bool haveFont = TrueTypeFont::Default(FontStyle::Bold) != nullptr;
     TextStyle style;
     style.font = FontStyle::Bold;
     style.size = 16;

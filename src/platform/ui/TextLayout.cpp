@@ -17,7 +17,7 @@ struct RawLine {
     float width;
 };
 
-std::vector<Char> Decode(const Font::Atlas& atlas, std::string_view text) {
+std::vector<Char> Decode(const TrueTypeFont::Atlas& atlas, std::string_view text) {
     std::vector<Char> chars;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -109,20 +109,20 @@ uint32_t TextLayout::NextCodepoint(std::string_view text, size_t* pos) {
     return cp;
 }
 
-TextSize TextLayout::Measure(Font* font, std::string_view text, float size, float wrapWidth, float lineSpacing) {
+TextSize TextLayout::Measure(TrueTypeFont* font, std::string_view text, float size, float wrapWidth, float lineSpacing) {
     TextSize result;
     if (!font) return result;
-    const Font::Atlas& atlas = font->AtlasFor(static_cast<int>(std::lround(size)));
+    const TrueTypeFont::Atlas& atlas = font->AtlasFor(static_cast<int>(std::lround(size)));
     auto lines = BreakLines(Decode(atlas, text), wrapWidth);
     for (const RawLine& l : lines) result.width = std::max(result.width, l.width);
     result.height = static_cast<float>(lines.size()) * atlas.lineHeight * lineSpacing;
     return result;
 }
 
-TextLayout TextLayout::Build(Font* font, std::string_view text, const TextStyle& style, const UiRect& rect) {
+TextLayout TextLayout::Build(TrueTypeFont* font, std::string_view text, const TextStyle& style, const UiRect& rect) {
     TextLayout layout;
     if (!font) return layout;
-    const Font::Atlas& atlas = font->AtlasFor(static_cast<int>(std::lround(style.size)));
+    const TrueTypeFont::Atlas& atlas = font->AtlasFor(static_cast<int>(std::lround(style.size)));
     layout.atlas = atlas.texture;
     layout.lineHeight = atlas.lineHeight * style.lineSpacing;
     std::vector<Char> chars = Decode(atlas, text);
@@ -147,7 +147,7 @@ TextLayout TextLayout::Build(Font* font, std::string_view text, const TextStyle&
         line.baseline = std::round(top + atlas.ascent + static_cast<float>(n) * layout.lineHeight);
         float pen = line.x;
         for (size_t k = l.first; k < l.last; ++k) {
-            const Font::Glyph& g = atlas.Find(chars[k].codepoint);
+            const TrueTypeFont::Glyph& g = atlas.Find(chars[k].codepoint);
             if (g.x1 > g.x0 && g.y1 > g.y0) {
                 layout.glyphs.push_back({pen + g.x0, line.baseline + g.y0, pen + g.x1, line.baseline + g.y1, g.u0,
                                          g.v0, g.u1, g.v1});

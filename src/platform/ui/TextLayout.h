@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/Font.h"
+#include "platform/ui/TrueTypeFont.h"
 
 namespace kx {
 
@@ -48,14 +48,14 @@ public:
 
     std::vector<GlyphQuad> glyphs;
     std::vector<Line> lines;
-    std::shared_ptr<Texture> atlas;  // the R8 atlas the glyph UVs refer to
+    std::shared_ptr<TextureData> atlas;  // the R8 atlas the glyph UVs refer to
     float lineHeight = 0;
     TextSize size;  // of the whole block (widest line x number of lines)
 
     // Builds the layout; an empty layout when the font is missing.
-    static TextLayout Build(Font* font, std::string_view text, const TextStyle& style, const UiRect& rect);
+    static TextLayout Build(TrueTypeFont* font, std::string_view text, const TextStyle& style, const UiRect& rect);
     // The block size of a text without alignment; wrapWidth <= 0 means no wrapping.
-    static TextSize Measure(Font* font, std::string_view text, float size, float wrapWidth = 0,
+    static TextSize Measure(TrueTypeFont* font, std::string_view text, float size, float wrapWidth = 0,
                             float lineSpacing = 1.0f);
 
     // Decodes one UTF-8 code point at text[*pos] and advances *pos; malformed bytes give U+FFFD.

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/render/Rgba.h"
-#include "platform/render/Texture.h"
+#include "platform/math/Color.h"
+#include "platform/render/TextureData.h"
 #include "platform/ui/TextLayout.h"
 
 namespace kx {
@@ -19,8 +19,8 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 struct UiQuad {
     UiRect rect;
-    Rgba color;
-    std::shared_ptr<const Texture> texture;  // none: a flat colour
+    Color color = Color::white();
+    std::shared_ptr<const TextureData> texture;  // none: a flat colour
     UiRect uv{0, 0, 1, 1};                   // part of the texture, v = 0 at its top row
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;
@@ -32,7 +32,7 @@ struct UiText {
     UiRect rect;
     std::string text;
     TextStyle style;
-    Rgba color;
+    Color color = Color::white();
 };
 
 using UiCommand = std::variant<UiQuad, UiText>;
@@ -41,13 +41,13 @@ class UiDrawList {
 public:
     std::vector<UiCommand> commands;
 
-    void AddQuad(const UiRect& rect, const Rgba& color) {
+    void AddQuad(const UiRect& rect, const Color& color) {
         UiQuad q;
         q.rect = rect;
         q.color = color;
         commands.emplace_back(std::move(q));
     }
-    void AddImage(const UiRect& rect, std::shared_ptr<const Texture> texture, const Rgba& tint = {}) {
+    void AddImage(const UiRect& rect, std::shared_ptr<const TextureData> texture, const Color& tint = Color::white()) {
         UiQuad q;
         q.rect = rect;
         q.color = tint;
@@ -55,7 +55,7 @@ public:
         commands.emplace_back(std::move(q));
     }
     void AddQuad(UiQuad quad) { commands.emplace_back(std::move(quad)); }
-    void AddText(const UiRect& rect, std::string text, const TextStyle& style, const Rgba& color) {
+    void AddText(const UiRect& rect, std::string text, const TextStyle& style, const Color& color) {
         UiText t;
         t.rect = rect;
         t.text = std::move(text);

@@ -23,7 +23,7 @@ Point SquareEdge(double degrees) {
     return {static_cast<float>(x / m), static_cast<float>(y / m)};
 }
 
-void Batch(std::vector<UiBatch>* batches, const std::shared_ptr<const Texture>& texture, size_t first,
+void Batch(std::vector<UiBatch>* batches, const std::shared_ptr<const TextureData>& texture, size_t first,
            size_t count) {
     if (count == 0) return;
     if (!batches->empty()) {
@@ -90,7 +90,7 @@ void UiTessellator::Build(const UiDrawList& list, std::vector<UiVertex>* vertice
     for (const UiCommand& command : list.commands) {
         size_t first = vertices->size();
         if (const auto* q = std::get_if<UiQuad>(&command)) {
-            const Rgba& c = q->color;
+            const Color& c = q->color;
             for (const Point& p : FillTriangles(q->fillMethod, q->fillAmount, q->fillOrigin, q->fillClockwise)) {
                 vertices->push_back({q->rect.x + p[0] * q->rect.width, q->rect.y + p[1] * q->rect.height,
                                      q->uv.x + p[0] * q->uv.width, q->uv.y + p[1] * q->uv.height, c.r, c.g, c.b,
@@ -98,8 +98,8 @@ void UiTessellator::Build(const UiDrawList& list, std::vector<UiVertex>* vertice
             }
             Batch(batches, q->texture, first, vertices->size() - first);
         } else if (const auto* t = std::get_if<UiText>(&command)) {
-            TextLayout layout = TextLayout::Build(Font::Default(t->style.font), t->text, t->style, t->rect);
-            const Rgba& c = t->color;
+            TextLayout layout = TextLayout::Build(TrueTypeFont::Default(t->style.font), t->text, t->style, t->rect);
+            const Color& c = t->color;
             for (const TextLayout::GlyphQuad& g : layout.glyphs) {
                 const UiVertex corners[4] = {{g.x0, g.y0, g.u0, g.v0, c.r, c.g, c.b, c.a},
                                              {g.x1, g.y0, g.u1, g.v0, c.r, c.g, c.b, c.a},

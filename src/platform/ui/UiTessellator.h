@@ -17,14 +17,14 @@ struct UiVertex {
 
 // A run of consecutive triangles that share a texture (none: untextured white).
 struct UiBatch {
-    std::shared_ptr<const Texture> texture;
+    std::shared_ptr<const TextureData> texture;
     size_t firstVertex = 0;
     size_t vertexCount = 0;
 };
 
 class UiTessellator {
 public:
-    // Appends triangles for every command; fonts come from Font::Default.
+    // Appends triangles for every command; fonts come from TrueTypeFont::Default.
     static void Build(const UiDrawList& list, std::vector<UiVertex>* vertices, std::vector<UiBatch>* batches);
 
     // The visible part of a filled quad as a triangle list in the unit square (x right, y down);

@@ -1,5 +1,5 @@
 // CPU-side texture storage.
-#include "platform/render/Texture.h"
+#include "platform/render/TextureData.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,13 +9,13 @@ namespace {
 std::atomic<uint64_t> nextTextureId{1};
 }
 
-Texture::Texture(int width, int height, Format format)
+TextureData::TextureData(int width, int height, Format format)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), format_(format), id_(nextTextureId++) {
     pixels_.assign(static_cast<size_t>(width_) * height_ * bytesPerPixel(), 0);
 }
 
-Texture::Texture(int width, int height, std::vector<uint8_t> pixels, Format format)
-    : Texture(width, height, format) {
+TextureData::TextureData(int width, int height, std::vector<uint8_t> pixels, Format format)
+    : TextureData(width, height, format) {
     // A short buffer is padded (transparent black) rather than read past its end.
     std::copy_n(pixels.begin(), std::min(pixels.size(), pixels_.size()), pixels_.begin());
 }

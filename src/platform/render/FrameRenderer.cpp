@@ -1,6 +1,6 @@
 // OpenGL 3.3 core adapter: GPU caches for meshes and textures, the lit mesh pass with fog and
 // culling, camera-facing line ribbons and the UI pass.
-#include "platform/render/Renderer.h"
+#include "platform/render/FrameRenderer.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
@@ -13,6 +13,13 @@
 
 namespace kx {
 namespace {
+
+CameraMath::Vec3 ToVec(const Vector3& v) { return {v.x, v.y, v.z}; }
+CameraMath::Matrix ToMatrix(const Matrix4x4& m) {
+    CameraMath::Matrix r;
+    std::copy(std::begin(m.m), std::end(m.m), r.begin());
+    return r;
+}
 
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -138,7 +145,7 @@ struct GpuMesh {
 };
 
 struct GpuTexture {
-    std::weak_ptr<const Texture> source;
+    std::weak_ptr<const TextureData> source;
     uint32_t version = 0;
     GLuint name = 0;
 };
@@ -163,7 +170,7 @@ void SetMeshLayout() {
 
 }  // namespace
 
-struct Renderer::Impl {
+struct FrameRenderer::Impl {
     GLuint meshProgram = 0, uiProgram = 0;
     MeshUniforms mu{};
     GLint uiScreen = -1, uiTexture = -1;
@@ -256,7 +263,7 @@ struct Renderer::Impl {
         return &g;
     }
 
-    GLuint Upload(const std::shared_ptr<const Texture>& texture) {
+    GLuint Upload(const std::shared_ptr<const TextureData>& texture) {
         if (!texture || texture->width() <= 0 || texture->height() <= 0) return whiteTexture;
         GpuTexture& g = textures[texture->id()];
         if (g.name && g.version == texture->version() && !g.source.expired()) return g.name;
@@ -265,7 +272,7 @@ struct Renderer::Impl {
         g.version = texture->version();
         glBindTexture(GL_TEXTURE_2D, g.name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        bool rgba = texture->format() == Texture::Format::Rgba8;
+        bool rgba = texture->format() == TextureData::Format::Rgba8;
         glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, texture->width(), texture->height(), 0,
                      rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, texture->pixels().data());
         if (!rgba) {
@@ -285,16 +292,16 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
-Renderer::~Renderer() = default;
+FrameRenderer::FrameRenderer() : impl_(std::make_unique<Impl>()) {}
+FrameRenderer::~FrameRenderer() = default;
 
-std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string* error) {
     const GLubyte* version = glGetString(GL_VERSION);
     if (!version) {
         if (error) *error = "no current OpenGL context";
         return nullptr;
     }
-    std::unique_ptr<Renderer> r(new Renderer());
+    std::unique_ptr<FrameRenderer> r(new FrameRenderer());
     Impl& d = *r->impl_;
     std::string log;
     d.meshProgram = Link(kMeshVertex, kMeshFragment, &log);
@@ -343,7 +350,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     return r;
 }
 
-void Renderer::Render(const RenderFrame& frame, int width, int height) {
+void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
     Impl& d = *impl_;
     stats_ = RenderStats{};
     width = std::max(width, 1);
@@ -359,7 +366,8 @@ void Renderer::Render(const RenderFrame& frame, int width, int height) {
     if (frame.drawScene) {
         const RenderCamera& cam = frame.camera;
         float aspect = cam.aspect > 0 ? cam.aspect : static_cast<float>(width) / static_cast<float>(height);
-        CameraMath::Matrix view = CameraMath::View(cam.position, cam.rotation);
+        CameraMath::Matrix view =
+            CameraMath::View(ToVec(cam.position), {cam.rotation.x, cam.rotation.y, cam.rotation.z, cam.rotation.w});
         CameraMath::Matrix proj = CameraMath::Perspective(cam.fieldOfView, aspect, cam.nearClip, cam.farClip);
         CameraMath::Matrix viewProj = CameraMath::Multiply(proj, view);
         CameraMath::Frustum frustum = CameraMath::FrustumOf(viewProj);
@@ -367,7 +375,7 @@ void Renderer::Render(const RenderFrame& frame, int width, int height) {
         glUseProgram(d.meshProgram);
         glUniformMatrix4fv(d.mu.viewProj, 1, GL_FALSE, viewProj.data());
         const auto& l = frame.light;
-        float dir[3] = {l.direction[0], l.direction[1], l.direction[2]};
+        float dir[3] = {l.direction.x, l.direction.y, l.direction.z};
         float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
         if (len > 1e-6f) {
             for (float& v : dir) v /= len;
@@ -377,7 +385,7 @@ void Renderer::Render(const RenderFrame& frame, int width, int height) {
         glUniform3fv(d.mu.lightDir, 1, dir);
         glUniform3f(d.mu.lightColor, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
         glUniform3f(d.mu.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
-        glUniform3fv(d.mu.cameraPos, 1, cam.position.data());
+        glUniform3f(d.mu.cameraPos, cam.position.x, cam.position.y, cam.position.z);
         glUniform1i(d.mu.fogOn, frame.fog.enabled ? 1 : 0);
         glUniform3f(d.mu.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
         glUniform2f(d.mu.fogRange, frame.fog.start, frame.fog.end);
@@ -399,12 +407,12 @@ void Renderer::Render(const RenderFrame& frame, int width, int height) {
             if (!m.mesh || m.mesh->indices.empty() || m.color.a <= 0.0f) continue;
             CameraMath::Vec3 c;
             float r;
-            CameraMath::TransformSphere(m.model, m.mesh->sphereCenter, m.mesh->sphereRadius, &c, &r);
+            CameraMath::TransformSphere(ToMatrix(m.model), m.mesh->sphereCenter, m.mesh->sphereRadius, &c, &r);
             if (!frustum.Intersects(c, r)) {
                 ++stats_.meshesCulled;
                 continue;
             }
-            float dx = c[0] - cam.position[0], dy = c[1] - cam.position[1], dz = c[2] - cam.position[2];
+            float dx = c[0] - cam.position.x, dy = c[1] - cam.position.y, dz = c[2] - cam.position.z;
             (m.color.a < 0.999f ? transparent : opaque).push_back({&m, dx * dx + dy * dy + dz * dz});
         }
         std::stable_sort(transparent.begin(), transparent.end(),
@@ -412,8 +420,9 @@ void Renderer::Render(const RenderFrame& frame, int width, int height) {
 
         auto drawMesh = [&](const MeshDraw& m) {
             const GpuMesh* g = d.Upload(m.mesh);
-            glUniformMatrix4fv(d.mu.model, 1, GL_FALSE, m.model.data());
-            auto normal = CameraMath::NormalMatrix(m.model);
+            CameraMath::Matrix model = ToMatrix(m.model);
+            glUniformMatrix4fv(d.mu.model, 1, GL_FALSE, model.data());
+            auto normal = CameraMath::NormalMatrix(model);
             glUniformMatrix3fv(d.mu.normalMatrix, 1, GL_FALSE, normal.data());
             glUniform4f(d.mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
             glUniform1i(d.mu.lit, m.lit ? 1 : 0);
@@ -421,7 +430,7 @@ void Renderer::Render(const RenderFrame& frame, int width, int height) {
             glUniform2f(d.mu.textureScale, m.textureScale[0], m.textureScale[1]);
             glBindTexture(GL_TEXTURE_2D, d.Upload(m.texture));
             // Our meshes wind clockwise seen from the front; a mirrored model matrix flips that.
-            glFrontFace(CameraMath::Determinant3(m.model) < 0 ? GL_CCW : GL_CW);
+            glFrontFace(CameraMath::Determinant3(model) < 0 ? GL_CCW : GL_CW);
             glBindVertexArray(g->vao);
             glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.meshesDrawn;
@@ -439,17 +448,17 @@ void Renderer::Render(const RenderFrame& frame, int width, int height) {
         d.lineVertices.clear();
         struct LineRun {
             size_t first, count;
-            Rgba color;
+            Color color;
         };
         std::vector<LineRun> runs;
         for (const LineDraw& line : frame.lines) {
             size_t first = d.lineVertices.size() / kMeshStride;
             for (size_t i = 0; i + 1 < line.points.size(); ++i) {
-                const auto& a = line.points[i];
-                const auto& b = line.points[i + 1];
+                const CameraMath::Vec3 a = ToVec(line.points[i]);
+                const CameraMath::Vec3 b = ToVec(line.points[i + 1]);
                 float seg[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-                float mid[3] = {(a[0] + b[0]) * 0.5f - cam.position[0], (a[1] + b[1]) * 0.5f - cam.position[1],
-                                (a[2] + b[2]) * 0.5f - cam.position[2]};
+                float mid[3] = {(a[0] + b[0]) * 0.5f - cam.position.x, (a[1] + b[1]) * 0.5f - cam.position.y,
+                                (a[2] + b[2]) * 0.5f - cam.position.z};
                 float side[3] = {seg[1] * mid[2] - seg[2] * mid[1], seg[2] * mid[0] - seg[0] * mid[2],
                                  seg[0] * mid[1] - seg[1] * mid[0]};
                 float sl = std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]);

@@ -6,14 +6,14 @@
 
 namespace kx {
 
-class Texture {
+class TextureData {
 public:
     enum class Format { Rgba8, R8 };
 
-    Texture(int width, int height, Format format = Format::Rgba8);
-    Texture(int width, int height, std::vector<uint8_t> pixels, Format format = Format::Rgba8);
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
+    TextureData(int width, int height, Format format = Format::Rgba8);
+    TextureData(int width, int height, std::vector<uint8_t> pixels, Format format = Format::Rgba8);
+    TextureData(const TextureData&) = delete;
+    TextureData& operator=(const TextureData&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -1,5 +1,5 @@
 // stb_truetype adapter: font loading and per-size glyph atlas baking.
-#include "platform/ui/Font.h"
+#include "platform/ui/TrueTypeFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,23 +24,23 @@ constexpr CodeRange kRanges[] = {{32, 95}, {160, 96}};
 
 }  // namespace
 
-struct Font::Impl {
+struct TrueTypeFont::Impl {
     std::vector<uint8_t> bytes;
     stbtt_fontinfo info{};
 };
 
-Font::Font() : impl_(std::make_unique<Impl>()) {}
-Font::~Font() = default;
+TrueTypeFont::TrueTypeFont() : impl_(std::make_unique<Impl>()) {}
+TrueTypeFont::~TrueTypeFont() = default;
 
-const Font::Glyph& Font::Atlas::Find(uint32_t codepoint) const {
+const TrueTypeFont::Glyph& TrueTypeFont::Atlas::Find(uint32_t codepoint) const {
     auto it = glyphs.find(codepoint);
     if (it != glyphs.end()) return it->second;
     it = glyphs.find('?');
     return it->second;
 }
 
-std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, std::string* error) {
-    std::shared_ptr<Font> font(new Font());
+std::shared_ptr<TrueTypeFont> TrueTypeFont::FromMemory(std::vector<uint8_t> bytes, std::string* error) {
+    std::shared_ptr<TrueTypeFont> font(new TrueTypeFont());
     font->impl_->bytes = std::move(bytes);
     const unsigned char* data = font->impl_->bytes.data();
     int offset = font->impl_->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
@@ -51,7 +51,7 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, std::string* 
     return font;
 }
 
-std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
+std::shared_ptr<TrueTypeFont> TrueTypeFont::Load(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open " + path;
@@ -64,8 +64,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
     return font;
 }
 
-Font* Font::Default(FontStyle style) {
-    static std::shared_ptr<Font> fonts[2];
+TrueTypeFont* TrueTypeFont::Default(FontStyle style) {
+    static std::shared_ptr<TrueTypeFont> fonts[2];
     static bool tried[2] = {false, false};
     int slot = style == FontStyle::Bold ? 1 : 0;
     if (!tried[slot]) {
@@ -74,12 +74,12 @@ Font* Font::Default(FontStyle style) {
                                      : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         std::string error;
         fonts[slot] = Load(path, &error);
-        if (!fonts[slot]) Log::line("Font: " + error);
+        if (!fonts[slot]) Log::line("TrueTypeFont: " + error);
     }
     return fonts[slot].get();
 }
 
-const Font::Atlas& Font::AtlasFor(int pixelSize) {
+const TrueTypeFont::Atlas& TrueTypeFont::AtlasFor(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     auto found = atlases_.find(pixelSize);
     if (found != atlases_.end()) return *found->second;
@@ -97,7 +97,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
     // Grow the atlas until every glyph fits.
     std::vector<stbtt_packedchar> packed[std::size(kRanges)];
     for (int side = 128;; side *= 2) {
-        auto texture = std::make_shared<Texture>(side, side, Texture::Format::R8);
+        auto texture = std::make_shared<TextureData>(side, side, TextureData::Format::R8);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, texture->pixels().data(), side, side, 0, 1, nullptr)) break;
         stbtt_pack_range ranges[std::size(kRanges)];
