@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <optional>
 #include <string>
 
@@ -13,18 +19,25 @@
 namespace kx {
 namespace {
 
-class DummyDriver {
+// Sets an environment variable for a scope.
+class ScopedEnv {
 public:
-    DummyDriver() {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER")) previous_ = old;
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        setenv(name, value.c_str(), 1);
     }
-    ~DummyDriver() {
-        if (previous_) setenv("SDL_AUDIODRIVER", previous_->c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
+    ~ScopedEnv() {
+        if (previous_) {
+            setenv(name_, previous_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
     }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
+    const char* name_;
     std::optional<std::string> previous_;
 };
 
@@ -36,7 +49,7 @@ int AudioLines() {
 }
 
 TEST(AudioDevice, DummyDriverRunsSilentlyAndSaysSoOnce) {
-    DummyDriver dummy;
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     Log::clearCaptured();
     AudioDevice device;
     EXPECT_TRUE(device.silent());
@@ -66,6 +79,34 @@ TEST(AudioDevice, DummyDriverRunsSilentlyAndSaysSoOnce) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(device.LoadWavFile("/nonexistent/shot.wav", &error), nullptr);
     EXPECT_NE(error.find("/nonexistent/shot.wav"), std::string::npos);
+}
+
+// SDL's disk driver is a real device that writes its output to a file: the whole path from a
+// play call through the locked mixer and the audio thread's callback.
+TEST(AudioDevice, MixesOnTheAudioThreadIntoTheDevice) {
+    auto file = std::filesystem::temp_directory_path() / ("kxhunt_audio_" + std::to_string(::getpid()) + ".raw");
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv out("SDL_DISKAUDIOFILE", file.string());
+        AudioDevice device;
+        if (device.silent()) GTEST_SKIP() << "SDL has no disk audio driver here";
+        auto shot = device.LoadWav(SynthWav::EncodeWav(SynthWav::Gunshot()));
+        ASSERT_NE(shot, nullptr);
+        AudioDevice::VoiceId id = device.PlayOneShot(shot, 1);
+        EXPECT_NE(id, 0u);
+        EXPECT_TRUE(device.IsPlaying(id));
+        SDL_Delay(250);
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    ASSERT_GE(bytes.size(), 4096u);
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_GT(peak, 10000);
 }
 
 }  // namespace
