@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <exception>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -190,8 +192,22 @@ bool Exists(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// Renames a file that is not a readable store out of the way, with its WAL journal beside it so the
-// pair stays together for anyone who wants to look at it. The shared-memory index is only a cache.
+// SQLite takes a short non-empty file for an empty database and overwrites it; no store file ever
+// starts with anything but the header (an empty main file is a new store, or one whose pages are all
+// still in its WAL journal), so a file that does is known not to be a store before SQLite touches it.
+bool HasForeignHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;  // absent, or unreadable: the open reports it
+    char header[16] = {};
+    in.read(header, sizeof header);
+    std::streamsize got = in.gcount();
+    static const char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    return got > 0 && (got < 16 || std::memcmp(header, kHeader, 16) != 0);
+}
+
+// Renames a file that is not a readable store out of the way, with its WAL journal (if SQLite has
+// not discarded it already) beside it, so the pair stays together for anyone who wants to look at
+// it, and a stale journal never meets the fresh store. The shared-memory index is only a cache.
 bool MoveAside(const std::string& path, std::string& aside, std::string& error) {
     for (int n = 1;; ++n) {
         aside = path + ".corrupt-" + std::to_string(n);
@@ -225,7 +241,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
 
     std::string error;
     auto db = std::make_unique<Db>();
-    OpenOutcome outcome = db->Open(path, true, error);
+    OpenOutcome outcome = OpenOutcome::NotAStore;
+    if (HasForeignHeader(path))
+        error = "file is not a database";
+    else
+        outcome = db->Open(path, true, error);
     if (outcome == OpenOutcome::NotAStore) {
         db.reset();  // close the file before renaming it
         std::string aside, moveError;

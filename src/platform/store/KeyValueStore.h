@@ -43,7 +43,7 @@ public:
 
     // Opens the store at path, creating the file (and its folder) if needed. A file that is not a
     // readable store (not a database, corrupt, or holding a table of another shape) is renamed to
-    // "<path>.corrupt-<n>" (first unused n from 1, its -wal journal beside it) with a log line, and a
+    // "<path>.corrupt-<n>" (first unused n from 1, a leftover -wal journal beside it) with a log line, and a
     // fresh store starts at path. Returns nullptr, with a log line, when no store can be opened
     // there at all (folder not writable, file locked by another program past the busy timeout).
     static std::unique_ptr<KeyValueStore> Open(const std::string& path);
