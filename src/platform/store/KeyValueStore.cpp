@@ -1,5 +1,5 @@
 // The key-value store on SQLite: the only file that sees SQLite. One table of (key, type, value),
-// WAL journal with synchronous=FULL, prepared statements made once per connection.
+// WAL journal with synchronous=NORMAL, prepared statements made once per connection.
 #include "platform/store/KeyValueStore.h"
 
 #include <sqlite3.h>
@@ -82,10 +82,12 @@ public:
         if (rc != SQLITE_OK) return Classify(rc, error);
         if (file && mode != "wal")
             Log::line("store: " + name + ": WAL journal unavailable, using " + mode + " journal");
-        // FULL: each commit syncs the WAL before it returns, so a returned write survives not
-        // only a killed process (NORMAL already does) but also a power cut. The store sees a few
-        // writes per player action, and the bench shows the sync stays well inside a frame.
-        if ((rc = Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return Classify(rc, error);
+        // NORMAL, not FULL: in WAL mode a commit has handed its frames to the OS before it returns,
+        // so a killed or crashed process loses no returned write (the kill tests check this); only
+        // a power cut or kernel crash can undo the last few commits, and never half a transaction.
+        // FULL would sync the WAL on every commit: p99 about 3 ms on our test disk against about
+        // 70 us, on the main thread, for the rare power-cut case (store_bench has the figures).
+        if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Classify(rc, error);
 
         std::string check;
         rc = QueryText("PRAGMA quick_check", check);

@@ -2,6 +2,10 @@
 // database. Every write outside a transaction is committed before it returns; a Transaction groups
 // writes that must land together (a purchase: coins and the owned flag).
 #pragma once
+
+// Durability: a returned write survives the process being killed. A power cut can undo the last
+// few commits (WAL journal, synchronous=NORMAL), but never half a transaction. Reads go to SQLite
+// every time (no cache), so they always see the file as it is, even if another connection wrote it.
 #include <memory>
 #include <string>
 #include <vector>
