@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/store/KeyValueStore.h"
@@ -40,13 +41,20 @@ private:
     std::filesystem::path dir_;
 };
 
-// Times each call on its own and reports the median, p99 and max in microseconds.
+// Times each call on its own and reports the median, p99 and max in microseconds, and how many calls
+// took over 2 ms (the ones that ran a checkpoint).
+// A gap leaves idle time (untimed) before each call, as between frames.
 template <typename F>
-void TimeEachCall(benchmark::State& state, F&& call) {
+void TimeEachCall(benchmark::State& state, F&& call, std::chrono::microseconds gap = {}) {
     std::vector<double> us;
     us.reserve(static_cast<size_t>(state.max_iterations));
     int i = 0;
     for (auto _ : state) {
+        if (gap.count() > 0) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(gap);
+            state.ResumeTiming();
+        }
         auto t0 = Clock::now();
         call(i++);
         auto t1 = Clock::now();
@@ -57,6 +65,7 @@ void TimeEachCall(benchmark::State& state, F&& call) {
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = us.back();
+    state.counters["over_2ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 2000.0));
 }
 
 void BM_CommittedSetInt_File(benchmark::State& state) {
