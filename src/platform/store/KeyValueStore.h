@@ -6,6 +6,7 @@
 // Durability: a returned write survives the process being killed. A power cut can undo the last
 // few commits (WAL journal, synchronous=NORMAL), but never half a transaction. Reads go to SQLite
 // every time (no cache), so they always see the file as it is, even if another connection wrote it.
+// One store object belongs to one thread (the main thread in the game).
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,10 @@ public:
     // Groups writes into one database transaction. The outermost Transaction commits when it ends,
     // or rolls back when it is destroyed by stack unwinding (an exception thrown inside it). Inner
     // ones are savepoints: an inner one abandoned by an exception undoes only its own writes, and
-    // the outer one can still commit. If any write inside fails, the whole outermost transaction
-    // rolls back, so a purchase never lands half done. Transactions end in reverse order of Begin
-    // and must not outlive their store.
+    // the outer one can still commit. If any write inside fails (or the transaction cannot begin),
+    // later writes inside are refused and the whole outermost transaction rolls back, with a log
+    // line, so a purchase never lands half done. Ending a level also ends the levels still open
+    // inside it, which share its fate. A Transaction must not outlive its store.
     class Transaction {
     public:
         Transaction(Transaction&& other) noexcept;
