@@ -61,11 +61,14 @@ void TimeEachCall(benchmark::State& state, F&& call, std::chrono::microseconds g
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     std::sort(us.begin(), us.end());
-    auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<size_t>(std::ceil(q * us.size())) - 1)]; };
+    auto at = [&](double q) {
+        return us[std::min(us.size() - 1, static_cast<size_t>(std::ceil(q * us.size())) - 1)];
+    };
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = us.back();
-    state.counters["over_2ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 2000.0));
+    state.counters["over_2ms"] =
+        static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 2000.0));
 }
 
 void BM_CommittedSetInt_File(benchmark::State& state) {

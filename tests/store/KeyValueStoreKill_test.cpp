@@ -2,11 +2,10 @@
 // is killed with SIGKILL at random moments; the store must then hold every reported write, and a
 // transaction must have landed whole or not at all.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -90,7 +89,8 @@ struct KillPlan {
 
 KillPlan RandomPlan(std::mt19937& rng) {
     int reports = std::uniform_int_distribution<int>(-3, 60)(rng);
-    return {reports < 0 ? 0 : reports, std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng))};
+    return {reports < 0 ? 0 : reports,
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng))};
 }
 
 // Opens the store as the game would after the crash; a crash must never make it "not a store".
@@ -127,7 +127,8 @@ TEST(KeyValueStoreKill, EveryReturnedWriteSurvivesSigkill) {
         });
         KillPlan plan = RandomPlan(rng);
         int32_t value = 0;
-        for (int n = 0; n < plan.reportsFirst && child.Next(value); ++n) confirmed = std::max(confirmed, value);
+        for (int n = 0; n < plan.reportsFirst && child.Next(value); ++n)
+            confirmed = std::max(confirmed, value);
         std::this_thread::sleep_for(plan.delay);
         ASSERT_TRUE(child.Kill()) << "the writer stopped before it was killed";
         ++kills;
@@ -135,7 +136,8 @@ TEST(KeyValueStoreKill, EveryReturnedWriteSurvivesSigkill) {
 
         auto s = Reopen(path);
         ASSERT_TRUE(s);
-        for (int32_t i = 0; i <= confirmed; ++i) ASSERT_EQ(s->GetInt("k" + std::to_string(i), -1), i) << "key k" << i;
+        for (int32_t i = 0; i <= confirmed; ++i)
+            ASSERT_EQ(s->GetInt("k" + std::to_string(i), -1), i) << "key k" << i;
     }
     EXPECT_GE(kills, 20);
     EXPECT_GT(confirmed, 100) << "the child wrote too little for the test to mean much";
@@ -149,8 +151,8 @@ TEST(KeyValueStoreKill, PurchaseTransactionLandsWholeOrNotAtAll) {
     std::mt19937 rng(Seed());
     SCOPED_TRACE("see the seed printed above");
     constexpr int kStartCoins = 1000000;
-    int32_t bought = -1;     // the highest item reported as bought
-    int midKills = 0;        // kills that landed after the first write of a purchase returned
+    int32_t bought = -1;  // the highest item reported as bought
+    int midKills = 0;     // kills that landed after the first write of a purchase returned
     int rounds = 0;
     // Keeps going until some kills hit inside a purchase, so the test has really tried a torn one.
     while (rounds < 25 || (midKills < 5 && rounds < 200)) {
@@ -196,7 +198,8 @@ TEST(KeyValueStoreKill, PurchaseTransactionLandsWholeOrNotAtAll) {
         for (auto& key : s->Keys())
             if (key.rfind("owned", 0) == 0) ++owned;
         ASSERT_EQ(s->GetInt("coins", kStartCoins) + owned, kStartCoins) << "a purchase landed half done";
-        for (int32_t i = 0; i <= bought; ++i) ASSERT_EQ(s->GetInt("owned" + std::to_string(i)), 1) << "item " << i;
+        for (int32_t i = 0; i <= bought; ++i)
+            ASSERT_EQ(s->GetInt("owned" + std::to_string(i)), 1) << "item " << i;
         // At most the one purchase in flight at the kill may have landed unreported.
         ASSERT_GE(owned, bought + 1);
         ASSERT_LE(owned, bought + 2);

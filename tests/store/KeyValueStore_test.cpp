@@ -386,7 +386,8 @@ struct NotAStoreCase {
 TEST(KeyValueStoreOpen, FileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
     std::string header("SQLite format 3\0", 16);
     const NotAStoreCase cases[] = {
-        {"garbage", std::string("\x13\x37\xde\xad\xbe\xef garbage bytes \x01\x02", 22) + std::string(4000, '\x5a'),
+        {"garbage",
+         std::string("\x13\x37\xde\xad\xbe\xef garbage bytes \x01\x02", 22) + std::string(4000, '\x5a'),
          true},
         {"text", "coins=100\ngems=3\n", true},
         {"one byte", "x", true},

@@ -5,8 +5,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <exception>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -62,16 +62,16 @@ void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
 class KeyValueStore::Db {
 public:
     ~Db() {
-        for (sqlite3_stmt* s : {get, put, del, delAll, keys, begin, commit, rollback, savepoint, release,
-                                rollbackTo})
+        for (sqlite3_stmt* s :
+             {get, put, del, delAll, keys, begin, commit, rollback, savepoint, release, rollbackTo})
             sqlite3_finalize(s);
         sqlite3_close_v2(conn);
     }
 
     // Opens name (a path or ":memory:") and checks that it is a readable store.
     OpenOutcome Open(const std::string& name, bool file, std::string& error) {
-        int rc = sqlite3_open_v2(name.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+        int rc = sqlite3_open_v2(name.c_str(), &conn,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, error);
         sqlite3_extended_result_codes(conn, 1);
         sqlite3_busy_timeout(conn, kBusyTimeoutMs);
@@ -203,7 +203,8 @@ bool HasForeignHeader(const std::string& path) {
     char header[16] = {};
     in.read(header, sizeof header);
     std::streamsize got = in.gcount();
-    static const char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static const char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                     'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     return got > 0 && (got < 16 || std::memcmp(header, kHeader, 16) != 0);
 }
 
@@ -228,7 +229,8 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& error) 
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::unique_ptr<Db> db, std::string path) : db_(std::move(db)), path_(std::move(path)) {}
+KeyValueStore::KeyValueStore(std::unique_ptr<Db> db, std::string path)
+    : db_(std::move(db)), path_(std::move(path)) {}
 
 KeyValueStore::~KeyValueStore() = default;
 
@@ -252,8 +254,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
         db.reset();  // close the file before renaming it
         std::string aside, moveError;
         if (!MoveAside(path, aside, moveError)) {
-            Log::line("store: " + path + " is not a readable store (" + error + ") and could not be moved aside: " +
-                      moveError);
+            Log::line("store: " + path + " is not a readable store (" + error +
+                      ") and could not be moved aside: " + moveError);
             return nullptr;
         }
         Log::line("store: " + path + " is not a readable store (" + error + "); moved it to " + aside +
@@ -333,10 +335,14 @@ KeyValueStore::Type KeyValueStore::TypeOf(const std::string& key) const {
     int type = 0;
     if (!Lookup(db_->get, key, type)) return Type::None;
     switch (type) {
-        case kTypeInt: return Type::Int;
-        case kTypeFloat: return Type::Float;
-        case kTypeString: return Type::String;
-        default: return Type::None;
+        case kTypeInt:
+            return Type::Int;
+        case kTypeFloat:
+            return Type::Float;
+        case kTypeString:
+            return Type::String;
+        default:
+            return Type::None;
     }
 }
 
@@ -431,7 +437,7 @@ void KeyValueStore::EndLevel(unsigned long long id, bool keep) {
     }
     levels_.pop_back();
 
-    if (!levels_.empty()) {  // an inner level: a savepoint
+    if (!levels_.empty()) {   // an inner level: a savepoint
         if (doomed_) return;  // the outermost level rolls everything back
         if (!keep && db_->Step(db_->rollbackTo) != SQLITE_OK) doomed_ = true;
         if (!doomed_ && db_->Step(db_->release) != SQLITE_OK) doomed_ = true;
@@ -462,8 +468,12 @@ KeyValueStore::Transaction::~Transaction() {
     End(std::uncaught_exceptions() <= uncaughtAtBegin_);
 }
 
-void KeyValueStore::Transaction::Commit() { End(true); }
-void KeyValueStore::Transaction::Rollback() { End(false); }
+void KeyValueStore::Transaction::Commit() {
+    End(true);
+}
+void KeyValueStore::Transaction::Rollback() {
+    End(false);
+}
 
 void KeyValueStore::Transaction::End(bool keep) {
     if (!store_) return;
@@ -487,6 +497,8 @@ KeyValueStore& KeyValueStore::Current() {
     return *slot;
 }
 
-void KeyValueStore::SetCurrent(std::unique_ptr<KeyValueStore> store) { CurrentSlot() = std::move(store); }
+void KeyValueStore::SetCurrent(std::unique_ptr<KeyValueStore> store) {
+    CurrentSlot() = std::move(store);
+}
 
 }  // namespace kx

@@ -42,7 +42,7 @@ public:
         Transaction(KeyValueStore* store, unsigned long long id);
         void End(bool keep);
 
-        KeyValueStore* store_;  // null once ended or moved from
+        KeyValueStore* store_;   // null once ended or moved from
         unsigned long long id_;  // this level's entry in the store's stack of open levels
         int uncaughtAtBegin_;    // std::uncaught_exceptions() when it began
     };
