@@ -104,10 +104,13 @@ void SdkThread::Run() {
             lock.lock();
             continue;
         }
-        if (timed_.empty())
+        if (timed_.empty()) {
             wake_.wait(lock);
-        else
-            wake_.wait_until(lock, timed_.front().due);
+        } else {
+            // A copy: the timer list may reallocate while the lock is released.
+            const Clock::time_point due = timed_.front().due;
+            wake_.wait_until(lock, due);
+        }
     }
 }
 
