@@ -250,6 +250,27 @@ TEST_F(Ads1Manual, HandlerCallingBackIntoTheSdkDoesNotDeadlock) {
     EXPECT_TRUE(opened);
 }
 
+TEST_F(Ads1Manual, DestroyingTheHandleWaitsForARunningHandler) {
+    auto ad = std::make_unique<InterstitialAd>("unit");
+    std::atomic<bool> started{false}, release{false}, finished{false};
+    ad->OnAdLoaded.Subscribe([&] {
+        started = true;
+        while (!release) std::this_thread::yield();
+        finished = true;
+    });
+    ad->LoadAd(AdRequest{});
+    std::thread raiser([] { Sdk::RaiseEvent("ads1.load_ok interstitial"); });
+    while (!started) std::this_thread::yield();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release = true;
+    });
+    ad.reset();  // must not return while the handler still runs
+    EXPECT_TRUE(finished);
+    releaser.join();
+    raiser.join();
+}
+
 TEST_F(Ads1Auto, InitializationAndLoadsCompleteByThemselves) {
     Sdk::SetMode(SdkMode::Auto);
     std::atomic<bool> initialized{false};

@@ -2,6 +2,7 @@
 // full-screen shows, and the "ads1.*" events, all raised on the network's own thread.
 #include "platform/sdk/Ads1.h"
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -114,10 +115,20 @@ std::string Ads1::PositionName(AdPosition position) {
     return "Bottom";
 }
 
+namespace {
+// Set once the SDK thread has been torn down at exit, so that an ad object that outlives it (a
+// static) does not wait on it. Trivially destructible: valid through all of static destruction.
+std::atomic<bool> threadGone{false};
+}  // namespace
+
 SdkThread& Ads1::thread() {
     state();  // the state must outlive the thread that uses it
-    static SdkThread t("ads1");
-    return t;
+    struct Holder {
+        SdkThread loop{"ads1"};
+        ~Holder() { threadGone = true; }
+    };
+    static Holder holder;
+    return holder.loop;
 }
 
 void Ads1::Initialize(std::function<void()> onComplete) {
@@ -159,6 +170,22 @@ void Ads1::Register(const std::shared_ptr<Ads1Ad>& ad) {
         case Ads1Ad::Kind::Interstitial: Sdk::Record("ads1.create_interstitial " + ad->adUnitId); break;
         case Ads1Ad::Kind::Rewarded: Sdk::Record("ads1.create_rewarded " + ad->adUnitId); break;
     }
+}
+
+void Ads1::Release(const std::shared_ptr<Ads1Ad>& ad) {
+    ad->OnAdLoaded.Clear();
+    ad->OnAdFailedToLoad.Clear();
+    ad->OnAdOpening.Clear();
+    ad->OnAdClosed.Clear();
+    ad->OnUserEarnedReward.Clear();
+    {
+        std::lock_guard lock(state().mutex);
+        if (ad->showing) AdOverlay::Dismiss(ad->overlayToken);
+        ad->showing = false;
+        ad->overlayToken = 0;
+    }
+    // A handler already running on the SDK thread holds its own copy of the list: wait for it.
+    if (!threadGone) thread().RunSync([] {});
 }
 
 void Ads1::Load(const std::shared_ptr<Ads1Ad>& ad) {

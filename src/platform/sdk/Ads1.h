@@ -74,6 +74,8 @@ private:
     friend class RewardedAd;
 
     static void Register(const std::shared_ptr<Ads1Ad>& ad);
+    // The game's handle goes away: no handler of it runs after this returns.
+    static void Release(const std::shared_ptr<Ads1Ad>& ad);
     static void Load(const std::shared_ptr<Ads1Ad>& ad);
     static void Show(const std::shared_ptr<Ads1Ad>& ad);
     static void Hide(const std::shared_ptr<Ads1Ad>& ad);

@@ -18,7 +18,7 @@ BannerView::BannerView(const std::string& adUnitId, AdSize size, AdPosition posi
     Ads1::Register(ad_);
 }
 
-BannerView::~BannerView() = default;
+BannerView::~BannerView() { Ads1::Release(ad_); }
 
 void BannerView::LoadAd(const AdRequest&) { Ads1::Load(ad_); }
 void BannerView::Show() { Ads1::Show(ad_); }

@@ -18,6 +18,7 @@ public:
     BannerView(const std::string& adUnitId, AdSize size, AdPosition position, const std::string& slot);
     BannerView(const BannerView&) = delete;
     BannerView& operator=(const BannerView&) = delete;
+    // No handler of this object runs after the destructor returns.
     ~BannerView();
 
     void LoadAd(const AdRequest& request);

@@ -14,7 +14,7 @@ InterstitialAd::InterstitialAd(const std::string& adUnitId)
     Ads1::Register(ad_);
 }
 
-InterstitialAd::~InterstitialAd() = default;
+InterstitialAd::~InterstitialAd() { Ads1::Release(ad_); }
 
 void InterstitialAd::LoadAd(const AdRequest&) { Ads1::Load(ad_); }
 void InterstitialAd::Show() { Ads1::Show(ad_); }

@@ -17,6 +17,7 @@ public:
     explicit InterstitialAd(const std::string& adUnitId);
     InterstitialAd(const InterstitialAd&) = delete;
     InterstitialAd& operator=(const InterstitialAd&) = delete;
+    // No handler of this object runs after the destructor returns.
     ~InterstitialAd();
 
     void LoadAd(const AdRequest& request);

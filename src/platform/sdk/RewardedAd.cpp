@@ -15,7 +15,7 @@ RewardedAd::RewardedAd(const std::string& adUnitId)
     Ads1::Register(ad_);
 }
 
-RewardedAd::~RewardedAd() = default;
+RewardedAd::~RewardedAd() { Ads1::Release(ad_); }
 
 void RewardedAd::LoadAd(const AdRequest&) { Ads1::Load(ad_); }
 void RewardedAd::Show() { Ads1::Show(ad_); }

@@ -17,6 +17,7 @@ public:
     explicit RewardedAd(const std::string& adUnitId);
     RewardedAd(const RewardedAd&) = delete;
     RewardedAd& operator=(const RewardedAd&) = delete;
+    // No handler of this object runs after the destructor returns.
     ~RewardedAd();
 
     void LoadAd(const AdRequest& request);

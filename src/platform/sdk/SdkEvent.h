@@ -38,6 +38,10 @@ public:
         }
         for (auto& [id, handler] : copy) handler(args...);
     }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        handlers_.clear();
+    }
     size_t count() const {
         std::lock_guard lock(mutex_);
         return handlers_.size();
