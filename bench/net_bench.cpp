@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/Image.h"
+#include "platform/net/Picture.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 using namespace std::chrono_literals;
 using kx::HttpClient;
 using kx::HttpResult;
-using kx::Image;
+using kx::Picture;
 using kx::MainThreadQueue;
 
 namespace {
@@ -368,11 +368,11 @@ TEST_F(HttpClientTest, GetImageDecodesOffTheMainThread) {
     auto& http = HttpClient::Instance();
     struct Got {
         HttpResult result;
-        Image image;
+        Picture image;
     };
     auto fetch = [&](const std::string& url) {
         std::optional<Got> got;
-        http.GetImage(url, [&](HttpResult r, Image img) { got = Got{std::move(r), std::move(img)}; });
+        http.GetImage(url, [&](HttpResult r, Picture img) { got = Got{std::move(r), std::move(img)}; });
         EXPECT_TRUE(DrainUntil([&] { return got.has_value(); }));
         return std::move(*got);
     };

@@ -1,5 +1,5 @@
 // The net area's interface: HTTP GET in the background with completion handed to the main thread,
-// and picture decoding (Image.h). Game code reaches the network only through this header.
+// and picture decoding (Picture.h). Game code reaches the network only through this header.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/net/Image.h"
+#include "platform/net/Picture.h"
 
 namespace kx {
 
@@ -44,8 +44,8 @@ public:
     // any other address completes as a network error without touching the network.
     void Get(const std::string& url, std::function<void(HttpResult)> done);
     // The same GET, and when a response arrived its body is also decoded off the main thread
-    // (the Image is invalid when the body is no PNG or JPEG, or on a network error).
-    void GetImage(const std::string& url, std::function<void(HttpResult, Image)> done);
+    // (the Picture is invalid when the body is no PNG or JPEG, or on a network error).
+    void GetImage(const std::string& url, std::function<void(HttpResult, Picture)> done);
 
     // For the scenario runner's settle step. A request counts as in flight from Get until its
     // completion has run on the main thread.
@@ -66,7 +66,7 @@ private:
     HttpClient();
     struct Worker;  // the libcurl side, in HttpClient.cpp
 
-    void Start(const std::string& url, bool decode, std::function<void(HttpResult, Image)> done);
+    void Start(const std::string& url, bool decode, std::function<void(HttpResult, Picture)> done);
 
     HttpSettings settings_;
     std::atomic<uint64_t> started_{0};

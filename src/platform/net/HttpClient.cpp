@@ -16,7 +16,7 @@ namespace kx {
 
 namespace {
 
-using Completion = std::function<void(HttpResult, Image)>;
+using Completion = std::function<void(HttpResult, Picture)>;
 
 bool HasPrefixNoCase(const std::string& s, const char* prefix) {
     size_t n = std::char_traits<char>::length(prefix);
@@ -38,7 +38,7 @@ HttpResult NetworkError(std::string why) {
     return r;
 }
 
-void Deliver(Completion done, HttpResult result, Image image = {}) {
+void Deliver(Completion done, HttpResult result, Picture image = {}) {
     MainThreadQueue::main().post(
         [done = std::move(done), result = std::move(result), image = std::move(image)]() mutable {
             done(std::move(result), std::move(image));
@@ -169,7 +169,7 @@ struct HttpClient::Worker {
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
 
-        Image image;
+        Picture image;
         if (t->job.decode && !r.isNetworkError) image = DecodeImage(r.body);
         Deliver(std::move(t->job.done), std::move(r), std::move(image));
     }
@@ -222,20 +222,20 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::Get(const std::string& url, std::function<void(HttpResult)> done) {
-    Start(url, false, [done = std::move(done)](HttpResult r, Image) {
+    Start(url, false, [done = std::move(done)](HttpResult r, Picture) {
         if (done) done(std::move(r));
     });
 }
 
-void HttpClient::GetImage(const std::string& url, std::function<void(HttpResult, Image)> done) {
+void HttpClient::GetImage(const std::string& url, std::function<void(HttpResult, Picture)> done) {
     Start(url, true, std::move(done));
 }
 
-void HttpClient::Start(const std::string& url, bool decode, std::function<void(HttpResult, Image)> done) {
+void HttpClient::Start(const std::string& url, bool decode, std::function<void(HttpResult, Picture)> done) {
     started_.fetch_add(1);
     // The request stays in flight until its completion has run, so settle sees follow-up requests
     // that a completion starts before this one counts as finished.
-    Completion counted = [this, done = std::move(done)](HttpResult r, Image image) {
+    Completion counted = [this, done = std::move(done)](HttpResult r, Picture image) {
         struct Count {
             std::atomic<uint64_t>& n;
             ~Count() { n.fetch_add(1); }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/scene/Ref.h"
 
 namespace kx {
@@ -49,6 +51,11 @@ public:
     virtual void OnDestroy() {}
 
     const std::shared_ptr<Anchor>& anchor() const { return anchor_; }
+
+    // Members that are not registered fields (an animator's parameters, a mixer's exposed values):
+    // scripts read and write them by name through these.
+    virtual bool GetDynamicMember(const std::string& /*name*/, nlohmann::json& /*out*/) const { return false; }
+    virtual bool SetDynamicMember(const std::string& /*name*/, const nlohmann::json& /*value*/) { return false; }
 
 private:
     friend class SceneObject;

@@ -291,6 +291,23 @@ struct Serde<std::vector<T>> {
         v = std::move(out);
     }
 };
+template <class T>
+struct Serde<std::map<std::string, T>> {
+    static json Write(const std::map<std::string, T>& v, const WriteCtx& w) {
+        json o = json::object();
+        for (auto& [k, e] : v) o[k] = Serde<T>::Write(e, w);
+        return o;
+    }
+    static void Read(std::map<std::string, T>& v, const json& j, ReadCtx& r) {
+        if (!j.is_object()) r.Fail("expected an object, found " + std::string(j.type_name()));
+        std::map<std::string, T> out;
+        for (auto& [k, e] : j.items()) {
+            auto s = r.Enter(k);
+            Serde<T>::Read(out[k], e, r);
+        }
+        v = std::move(out);
+    }
+};
 template <class T, size_t N>
 struct Serde<std::array<T, N>> {
     static json Write(const std::array<T, N>& v, const WriteCtx& w) {
@@ -529,7 +546,10 @@ private:
 template <class T, class Base>
 const TypeInfo& Registry::Register(const char* name) {
     auto info = std::make_unique<TypeInfo>();
-    info->name = name;
+    // Scene files name types without their C++ namespace ("Image", not "kx::Image").
+    std::string n = name;
+    if (auto colon = n.rfind("::"); colon != std::string::npos) n = n.substr(colon + 2);
+    info->name = n;
     info->cpp = std::type_index(typeid(T));
     info->baseCpp = std::type_index(typeid(Base));
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)

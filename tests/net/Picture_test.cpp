@@ -10,7 +10,7 @@
 #include "platform/net/Http.h"
 
 using kx::DecodeImage;
-using kx::Image;
+using kx::Picture;
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(DecodeImage, PngKeepsEveryPixelAndRowOrder) {
         255, 0,   0,   255, /**/ 0,  255, 0,  128, /**/ 0,  0,  255, 0,
         10,  20,  30,  40,  /**/ 50, 60,  70, 80,  /**/ 90, 100, 110, 255,
     };
-    Image img = DecodeImage(kxtest::WritePng(3, 2, 4, px));
+    Picture img = DecodeImage(kxtest::WritePng(3, 2, 4, px));
     ASSERT_TRUE(img.valid());
     EXPECT_EQ(img.width, 3);
     EXPECT_EQ(img.height, 2);
@@ -74,14 +74,14 @@ TEST(DecodeImage, PngKeepsEveryPixelAndRowOrder) {
 
 TEST(DecodeImage, PngWithoutAlphaGetsOpaqueAlpha) {
     std::vector<uint8_t> rgb = {1, 2, 3, /**/ 4, 5, 6};
-    Image img = DecodeImage(kxtest::WritePng(2, 1, 3, rgb));
+    Picture img = DecodeImage(kxtest::WritePng(2, 1, 3, rgb));
     ASSERT_TRUE(img.valid());
     EXPECT_EQ(img.rgba, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
 }
 
 TEST(DecodeImage, JpegDecodesToRgbaNearTheColour) {
     const int w = 16, h = 8;
-    Image img = DecodeImage(kxtest::WriteJpeg(w, h, 3, kxtest::SolidPixels(w, h, {200, 40, 90}), 95));
+    Picture img = DecodeImage(kxtest::WriteJpeg(w, h, 3, kxtest::SolidPixels(w, h, {200, 40, 90}), 95));
     ASSERT_TRUE(img.valid());
     EXPECT_EQ(img.width, w);
     EXPECT_EQ(img.height, h);
@@ -111,7 +111,7 @@ TEST(DecodeImage, RefusesWhatIsNotAWholePngOrJpeg) {
         {"zero bytes", std::string(100, '\0')},
     };
     for (const auto& c : cases) {
-        Image img = DecodeImage(c.bytes);
+        Picture img = DecodeImage(c.bytes);
         EXPECT_FALSE(img.valid()) << c.name;
         EXPECT_TRUE(img.rgba.empty()) << c.name;
         EXPECT_EQ(img.width, 0) << c.name;
@@ -147,7 +147,7 @@ TEST(DecodeImage, RefusesAbsurdSizesFromTheHeader) {
 TEST(DecodeImage, BigButSanePictureDecodes) {
     // The limits are a guard, not a squeeze: a big but sane picture still decodes.
     const int w = 2048, h = 1024;
-    Image img = DecodeImage(kxtest::WritePng(w, h, 3, kxtest::SolidPixels(w, h, {7, 8, 9})));
+    Picture img = DecodeImage(kxtest::WritePng(w, h, 3, kxtest::SolidPixels(w, h, {7, 8, 9})));
     ASSERT_TRUE(img.valid());
     EXPECT_EQ(img.rgba.size(), static_cast<size_t>(w) * h * 4);
     EXPECT_EQ(img.rgba[(static_cast<size_t>(w) * h - 1) * 4 + 2], 9);

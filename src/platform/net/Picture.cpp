@@ -1,6 +1,6 @@
 // PNG and JPEG decoding through stb_image. This is the one translation unit that compiles stb_image;
 // other engine code decodes pictures through DecodeImage.
-#include "platform/net/Image.h"
+#include "platform/net/Picture.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -32,8 +32,8 @@ bool LooksLikeJpeg(const std::string& b) {
 
 }  // namespace
 
-Image DecodeImage(const std::string& bytes) {
-    Image out;
+Picture DecodeImage(const std::string& bytes) {
+    Picture out;
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return out;
     if (!LooksLikePng(bytes) && !LooksLikeJpeg(bytes)) return out;
 

@@ -7,7 +7,7 @@
 
 namespace kx {
 
-struct Image {
+struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes
 
@@ -23,7 +23,7 @@ inline constexpr int MaxImageSide = 8192;
 inline constexpr int64_t MaxImagePixels = 16 * 1024 * 1024;
 
 // Decodes a PNG or JPEG file held in memory. Anything else (other formats, truncated or corrupt
-// data, pictures past the limits above) gives an invalid Image. Safe to call from any thread.
-Image DecodeImage(const std::string& bytes);
+// data, pictures past the limits above) gives an invalid Picture. Safe to call from any thread.
+Picture DecodeImage(const std::string& bytes);
 
 }  // namespace kx
