@@ -23,7 +23,10 @@ void VexaAds::Start() {
     _adUnitIdRewarded = "Rewarded_Android";
     Ads2::Initialize(VexaIdAndroid, TestAds);
     // Nothing else issues a first load (later loads follow a failed show or a completed
-    // rewarded video), so without these the flags could never become true.
+    // rewarded video), so without these the flags could never become true. A copy that is
+    // removing itself does not load: a newer load of a placement takes over the pending one,
+    // and its result would go to the copy instead of the service that stays.
+    if (instance != this) return;
     Ads2::Load(*_adUnitIdInterstitial, this);
     Ads2::Load(*_adUnitIdRewarded, this);
 }
