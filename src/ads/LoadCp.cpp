@@ -35,8 +35,10 @@ void LoadCp::Start() {
     Links* e = Entry();
     if (!e) return;
     const bool needsLink = !e->Link.has_value();
-    if (e->CpTexture) ShowPicture(*e);
-    else StartCoroutine(GetTextureOnline());
+    if (e->CpTexture)
+        ShowPicture(*e);
+    else
+        StartCoroutine(GetTextureOnline());
     if (needsLink) StartCoroutine(GetTextOnline());
 }
 

@@ -9,14 +9,20 @@ using namespace kx;
 kx::Ref<VexaAds> VexaAds::instance;
 
 namespace {
-const char* BoolText(bool b) { return b ? "True" : "False"; }
+const char* BoolText(bool b) {
+    return b ? "True" : "False";
+}
 }  // namespace
 
-bool VexaAds::IsValidSDK() { return AdCalls::IsValidSDK(); }
+bool VexaAds::IsValidSDK() {
+    return AdCalls::IsValidSDK();
+}
 
 void VexaAds::Start() {
-    if (!instance) instance = this;
-    else SceneObject::Destroy(gameObject());  // the first service of the run stays
+    if (!instance)
+        instance = this;
+    else
+        SceneObject::Destroy(gameObject());  // the first service of the run stays
     SceneObject::DontDestroyOnLoad(gameObject());
     if (!IsValidSDK()) return;
     _adUnitIdInterstitial = "Interstitial_Android";
@@ -72,8 +78,10 @@ void VexaAds::OnShowClick(const std::string&) {}
 
 void VexaAds::OnShowComplete(const std::string& placement, Ads2::CompletionState state) {
     if (!IsRewarded(placement) || state != Ads2::CompletionState::Completed) return;
-    if (AdCalls::instance) AdCalls::instance->RewardUser();
-    else Log::line("Vexa reward: no AdCalls to deliver the reward");
+    if (AdCalls::instance)
+        AdCalls::instance->RewardUser();
+    else
+        Log::line("Vexa reward: no AdCalls to deliver the reward");
     Ads2::Load(*_adUnitIdRewarded, this);
 }
 

@@ -14,8 +14,10 @@ kx::Ref<cpManager> cpManager::instance;
 
 void cpManager::Awake() {
     // Creation comes before any first frame of the scene, so panels beside it find the singleton.
-    if (!instance) instance = this;
-    else SceneObject::Destroy(gameObject());  // the first manager of the run stays
+    if (!instance)
+        instance = this;
+    else
+        SceneObject::Destroy(gameObject());  // the first manager of the run stays
     SceneObject::DontDestroyOnLoad(gameObject());
 }
 
@@ -67,7 +69,9 @@ Co cpManager::checkBannerAds() {
 }
 
 std::optional<float> cpManager::ParseNumber(const std::string& text) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     size_t b = 0, e = text.size();
     while (b < e && isSpace(text[b])) ++b;
     while (e > b && isSpace(text[e - 1])) --e;

@@ -11,9 +11,9 @@
 
 // One promoted app.
 struct Links {
-    std::string TextUrl;               // its response body is the link
-    std::string ImageUrl;              // the picture
-    std::optional<std::string> Link;   // what a click opens; absent differs from empty
+    std::string TextUrl;                     // its response body is the link
+    std::string ImageUrl;                    // the picture
+    std::optional<std::string> Link;         // what a click opens; absent differs from empty
     std::shared_ptr<kx::Texture> CpTexture;  // the decoded picture, once fetched
 
     static auto Fields() {

@@ -1,10 +1,9 @@
 // Cross-promotion against a real HTTP server on loopback: the manager's downloads in index order,
 // failures that leave an entry as it was, panels that fetch what their entry lacks, links opened
 // on click, and the ads-backend status texts.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,7 +59,8 @@ protected:
         s.Get("/img/(\\w+)", [](const httplib::Request& q, httplib::Response& r) {
             Record("begin " + q.path);
             std::this_thread::sleep_for(20ms);
-            r.set_content(kxtest::WritePng(3, 2, 4, kxtest::SolidPixels(3, 2, ColourOf(q.matches[1]))), "image/png");
+            r.set_content(kxtest::WritePng(3, 2, 4, kxtest::SolidPixels(3, 2, ColourOf(q.matches[1]))),
+                          "image/png");
             Record("end " + q.path);
         });
         s.Get("/link/(\\w+)", [](const httplib::Request& q, httplib::Response& r) {
@@ -155,7 +155,9 @@ protected:
         return n;
     }
 
-    static std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    static std::string Url(const std::string& path) {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     static std::string RefusedUrl() { return "http://127.0.0.1:" + std::to_string(refused_) + "/gone"; }
 
     static void Load(const std::string& scene) {
@@ -252,10 +254,10 @@ TEST_F(CrossPromotion, ManagerFetchesPicturesAndLinksInIndexOrderOneAtATime) {
                         Entry(Url("/link/c"), Url("/img/c"))};
     Frame();
     Settle();
-    const std::vector<std::string> images = {"begin /img/a", "end /img/a", "begin /img/b",
+    const std::vector<std::string> images = {"begin /img/a", "end /img/a",   "begin /img/b",
                                              "end /img/b",   "begin /img/c", "end /img/c"};
     EXPECT_EQ(ServerLog("/img/"), images);
-    const std::vector<std::string> links = {"begin /link/a", "end /link/a", "begin /link/b",
+    const std::vector<std::string> links = {"begin /link/a", "end /link/a",   "begin /link/b",
                                             "end /link/b",   "begin /link/c", "end /link/c"};
     EXPECT_EQ(ServerLog("/link/"), links);
     for (size_t i = 0; i < 3; ++i) {
@@ -274,9 +276,9 @@ TEST_F(CrossPromotion, FailuresLeaveEntriesAsTheyWereAndTheSequencesGoOn) {
     HttpClient::Instance().settings().maxBodyBytes = 100000;
     Load("CpManagerOnly");
     Manager()._links = {
-        Entry(Url("/missing"), RefusedUrl()),                     // 404 body is a response
+        Entry(Url("/missing"), RefusedUrl()),                         // 404 body is a response
         Entry(RefusedUrl(), Url("/bad.png"), "https://old.example"),  // refused keeps the old link
-        Entry(Url("/big"), Url("/big")),                          // over the body cap
+        Entry(Url("/big"), Url("/big")),                              // over the body cap
         Entry(Url("/link/d"), Url("/img/d")),
     };
     Frame();
@@ -428,7 +430,7 @@ TEST_F(CrossPromotion, BackendStatusTexts) {
         float wantVersion;
     };
     const std::vector<Case> cases = {
-        {false, "/status/2.5", "1.25", 7, "", 0},       // no backend call: only the entries
+        {false, "/status/2.5", "1.25", 7, "", 0},  // no backend call: only the entries
         {true, "/status/2.5", "1.25", 2.5f, "2.5", 1.25f},
         {true, "/status/beta", "1.25", 7, "beta", 1.25f},  // not a number: previous value kept
         {true, "/status/3", "1.0.3", 3, "3", 0},           // a version that is not a number
@@ -469,11 +471,11 @@ TEST(CpManagerNumbers, ReadsDecimalNumbersOnly) {
         const char* text;
         std::optional<float> want;
     };
-    for (const Case& c : {Case{"2", 2.f}, Case{"1.5", 1.5f}, Case{" 3.25\n", 3.25f}, Case{"+4", 4.f}, Case{"-1", -1.f},
-                          Case{"1e3", 1000.f}, Case{"1.0.3", std::nullopt}, Case{"", std::nullopt},
-                          Case{"  ", std::nullopt}, Case{"abc", std::nullopt}, Case{"2x", std::nullopt},
-                          Case{"0x10", std::nullopt}, Case{"inf", std::nullopt}, Case{"nan", std::nullopt},
-                          Case{"1e99", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"2", 2.f}, Case{"1.5", 1.5f}, Case{" 3.25\n", 3.25f}, Case{"+4", 4.f}, Case{"-1", -1.f},
+          Case{"1e3", 1000.f}, Case{"1.0.3", std::nullopt}, Case{"", std::nullopt}, Case{"  ", std::nullopt},
+          Case{"abc", std::nullopt}, Case{"2x", std::nullopt}, Case{"0x10", std::nullopt},
+          Case{"inf", std::nullopt}, Case{"nan", std::nullopt}, Case{"1e99", std::nullopt}}) {
         EXPECT_EQ(cpManager::ParseNumber(c.text), c.want) << '"' << c.text << '"';
     }
 }
@@ -484,28 +486,30 @@ TEST_F(CrossPromotion, ScenarioLaterScenePanelAndClick) {
                               {{"TextUrl", Url("/missing")}, {"ImageUrl", Url("/img/x")}}});
     json script = {
         {"sdk", "manual"},
-        {"steps", json::array({
-                      {{"load", "CpManagerOnly"}},
-                      {{"set", "/CP:cpManager._links"}, {"value", links}},
-                      {{"frames", 1}},
-                      {{"settle", true}},
-                      {{"expect", {{"field", "/CP:cpManager._links[0].Link"}, {"equals", "https://promo.example/w"}}}},
-                      {{"expect", {{"field", "/CP:cpManager._links[1].Link"}, {"equals", "<html>no such app</html>"}}}},
-                      {{"expect", {{"field", "/CP:cpManager.versionID"}, {"equals", 0}}}},
-                      {{"load", "CpShop"}},
-                      {{"expect", {{"interactable", "/Panel0"}, {"equals", false}}}},
-                      {{"frames", 1}},
-                      {{"expect", {{"interactable", "/Panel0"}, {"equals", true}}}},
-                      {{"expect", {{"active", "/Panel1/Badge"}, {"equals", true}}}},
-                      {{"expect", {{"active", "/Panel5/Badge"}, {"equals", false}}}},
-                      {{"expect", {{"interactable", "/Panel5"}, {"equals", false}}}},
-                      {{"click", "/Panel0"}},
-                      {{"click", "/Panel5"}},
-                      {{"expect", {{"log", "link is https://promo.example/w"}, {"count", 1}}}},
-                      {{"expect", {{"opened_url", "https://promo.example/w"}, {"count", 1}}}},
-                      {{"expect", {{"log_contains", "link is"}, {"count", 1}}}},
-                      {{"settle", true}},
-                  })}};
+        {"steps",
+         json::array({
+             {{"load", "CpManagerOnly"}},
+             {{"set", "/CP:cpManager._links"}, {"value", links}},
+             {{"frames", 1}},
+             {{"settle", true}},
+             {{"expect", {{"field", "/CP:cpManager._links[0].Link"}, {"equals", "https://promo.example/w"}}}},
+             {{"expect",
+               {{"field", "/CP:cpManager._links[1].Link"}, {"equals", "<html>no such app</html>"}}}},
+             {{"expect", {{"field", "/CP:cpManager.versionID"}, {"equals", 0}}}},
+             {{"load", "CpShop"}},
+             {{"expect", {{"interactable", "/Panel0"}, {"equals", false}}}},
+             {{"frames", 1}},
+             {{"expect", {{"interactable", "/Panel0"}, {"equals", true}}}},
+             {{"expect", {{"active", "/Panel1/Badge"}, {"equals", true}}}},
+             {{"expect", {{"active", "/Panel5/Badge"}, {"equals", false}}}},
+             {{"expect", {{"interactable", "/Panel5"}, {"equals", false}}}},
+             {{"click", "/Panel0"}},
+             {{"click", "/Panel5"}},
+             {{"expect", {{"log", "link is https://promo.example/w"}, {"count", 1}}}},
+             {{"expect", {{"opened_url", "https://promo.example/w"}, {"count", 1}}}},
+             {{"expect", {{"log_contains", "link is"}, {"count", 1}}}},
+             {{"settle", true}},
+         })}};
     ScenarioOptions opt;
     opt.assetsDir = std::string(KX_TEST_DIR) + "/ads/fixtures/cp";
     ClearServerLog();
