@@ -18,19 +18,89 @@ btVector3 Horizontal(const btVector3& v) { return btVector3(v.x(), 0, v.z()); }
 
 }  // namespace
 
+namespace {
+
+std::vector<const btCollisionObject*>& CandidateScratch() {
+    thread_local std::vector<const btCollisionObject*> scratch;
+    return scratch;
+}
+
+struct CandidateCollector : btBroadphaseAabbCallback {
+    QueryFilter filter;
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (filter.Accepts(object)) out->push_back(object);
+        return true;
+    }
+};
+
+bool Overlaps(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax) {
+    return aMin.x() <= bMax.x() && aMax.x() >= bMin.x() && aMin.y() <= bMax.y() && aMax.y() >= bMin.y() &&
+           aMin.z() <= bMax.z() && aMax.z() >= bMin.z();
+}
+
+}  // namespace
+
 CharacterMover::CharacterMover(btCollisionWorld& world, CharacterRecord& character)
-    : world_(world), character_(character), center_(character.position + character.center) {}
+    : world_(world),
+      character_(character),
+      center_(character.position + character.center),
+      halfCylinder_(std::max(btScalar(0), btScalar(character.height) * btScalar(0.5) - character.radius)),
+      candidates_(CandidateScratch()) {}
+
+void CharacterMover::GatherCandidates(const btVector3& motion) {
+    // Slides never lengthen a pass, so the move stays within its motion's reach in every
+    // direction, plus the step up and the grown capsule.
+    const btScalar reach = Horizontal(motion).length();
+    const btScalar r = character_.radius + character_.skinWidth + btScalar(0.01);
+    const btScalar halfY = halfCylinder_ + r;
+    const btScalar up = std::max(btScalar(0), motion.y()) + character_.stepOffset;
+    const btScalar down = std::max(btScalar(0), -motion.y()) + character_.stepOffset;
+    const btVector3 lo = center_ - btVector3(reach + r, halfY + down, reach + r);
+    const btVector3 hi = center_ + btVector3(reach + r, halfY + up, reach + r);
+    candidates_.clear();
+    CandidateCollector collector;
+    collector.filter.ignore = &character_.object;
+    collector.out = &candidates_;
+    world_.getBroadphase()->aabbTest(lo, hi, collector);
+}
 
 CharacterMover::Hit CharacterMover::Sweep(const btVector3& from, const btVector3& delta) const {
     Hit h;
     const btScalar len = delta.length();
     if (len < btScalar(1e-7)) return h;
+    const btScalar r = character_.radius + character_.skinWidth;
+    const btVector3 extent(r, halfCylinder_ + r, r);
+    btVector3 lo = from, hi = from;
+    lo.setMin(from + delta);
+    hi.setMax(from + delta);
+    lo -= extent;
+    hi += extent;
+
     QueryFilter filter;
     filter.ignore = &character_.object;
     SweepCallback callback(filter, delta / len, SweepCallback::Mode::SkipSeparating);
     const btTransform t0(btQuaternion::getIdentity(), from);
     const btTransform t1(btQuaternion::getIdentity(), from + delta);
-    world_.convexSweepTest(character_.sweepShape.get(), t0, t1, callback);
+    for (const btCollisionObject* object : candidates_) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!Overlaps(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        if (const TerrainGrid* grid = TerrainOf(object)) {
+            // Over a height map the bottom sphere is the first part of the capsule to touch.
+            SphereSweepHit hit;
+            if (SweepSphereTerrain(*grid, object->getWorldTransform(), from - btVector3(0, halfCylinder_, 0), delta, r,
+                                   false, callback.m_closestHitFraction, hit)) {
+                callback.m_closestHitFraction = hit.fraction;
+                callback.object = object;
+                callback.normal = hit.normal;
+                callback.point = hit.point;
+            }
+            continue;
+        }
+        btCollisionWorld::objectQuerySingle(character_.sweepShape.get(), t0, t1, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(), callback, 0);
+    }
     if (!callback.object) return h;
     h.hit = true;
     h.fraction = callback.m_closestHitFraction;
@@ -117,8 +187,7 @@ CharacterMover::SlideResult CharacterMover::Slide(const btVector3& start, const 
 }
 
 bool CharacterMover::WalkableBelow(const btVector3& capsuleCenter, btScalar reach) const {
-    const btScalar halfCylinder = std::max(btScalar(0), btScalar(character_.height) * btScalar(0.5) - character_.radius);
-    const btVector3 from = capsuleCenter - btVector3(0, halfCylinder, 0);
+    const btVector3 from = capsuleCenter - btVector3(0, halfCylinder_, 0);
     const btVector3 to = from - btVector3(0, reach, 0);
     QueryFilter filter;
     filter.ignore = &character_.object;
@@ -159,6 +228,7 @@ bool CharacterMover::TryStep(const btVector3& start, const btVector3& horizontal
 // fall out of the sideways pass lets a character walk up and down slopes at its full speed and
 // stand on a slope without creeping down it.
 CollisionFlags CharacterMover::Move(const btVector3& motion) {
+    GatherCandidates(motion);
     btVector3 pos = center_;
     CollisionFlags flags = CollisionFlags::None;
     const btVector3 horizontal = Horizontal(motion);

@@ -4,6 +4,8 @@
 #pragma once
 #include <btBulletCollisionCommon.h>
 
+#include <vector>
+
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/PhysicsWorldImpl.h"
 
@@ -31,6 +33,9 @@ private:
         bool blockedLow = false;  // stopped by a non-walkable contact low enough to step onto
     };
 
+    // Everything the whole move could touch, found with one broadphase query per move; each
+    // sweep then tests only these.
+    void GatherCandidates(const btVector3& motion);
     Hit Sweep(const btVector3& from, const btVector3& delta) const;
     // One pass of collide-and-slide. With stopOnWalkable (the downward pass) it comes to rest on
     // walkable ground instead of sliding down it.
@@ -43,6 +48,8 @@ private:
     btCollisionWorld& world_;
     CharacterRecord& character_;
     btVector3 center_;
+    btScalar halfCylinder_;
+    std::vector<const btCollisionObject*>& candidates_;
 };
 
 }  // namespace kx::physics_detail

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/TerrainSweep.h"
 
 namespace kx::physics_detail {
 
@@ -41,6 +42,7 @@ struct BodyRecord : OwnerRecord {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
     std::vector<float> heights;  // the heightfield shape reads its samples from here
+    TerrainGrid grid;            // heightfields only: the same samples for our own sweeps
     ShapeType shapeType = ShapeType::Box;
     BodyKind bodyKind = BodyKind::Static;
     btVector3 center{0, 0, 0};  // shape origin relative to the body's position, local space
@@ -62,6 +64,23 @@ struct CharacterRecord : OwnerRecord {
     float minMoveDistance = 0.001f;
     CollisionFlags flags = CollisionFlags::None;
     bool inWorld = false;
+    // The box the broadphase holds for it: the capsule's grown by a margin, renewed only when the
+    // capsule leaves it, so walking rarely touches the broadphase tree.
+    btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
+};
+
+// The terrain grid behind a collision object, when it is an upright heightfield body.
+inline const TerrainGrid* TerrainOf(const btCollisionObject* object) {
+    if (object->getUserIndex() != kOwnerBody || !IsUprightTerrain(object)) return nullptr;
+    return &static_cast<const BodyRecord*>(static_cast<OwnerRecord*>(object->getUserPointer()))->grid;
+}
+
+// Bullet's dynamics world, except that characters keep the broadphase boxes we give them instead
+// of having them recomputed every step.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
 };
 
 // A slot map: stable records behind generational indices.
@@ -137,6 +156,7 @@ struct PhysicsWorld::Impl {
     void AddToWorld(physics_detail::BodyRecord& rec);
     void RemoveFromWorld(physics_detail::BodyRecord& rec);
     void AddToWorld(physics_detail::CharacterRecord& rec);
+    void UpdateCharacterBox(physics_detail::CharacterRecord& rec, bool force);
     void RemoveFromWorld(physics_detail::CharacterRecord& rec);
     void DetectTriggers();
     bool Overlapping(btCollisionObject* a, btCollisionObject* b);
@@ -146,7 +166,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     physics_detail::SlotMap<physics_detail::BodyRecord> bodies;
     physics_detail::SlotMap<physics_detail::CharacterRecord> characters;

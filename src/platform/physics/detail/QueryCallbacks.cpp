@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/physics/detail/PhysicsWorldImpl.h"
+#include "platform/physics/detail/TerrainSweep.h"
 
 namespace kx::physics_detail {
 
@@ -173,6 +174,27 @@ bool ClosestRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     return false;
 }
 
+void ClosestRayCallback::TestObject(const btCollisionObject* object) {
+    // Filtered out, or a primitive already answered exactly.
+    if (!needsCollision(const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle()))) return;
+    if (const TerrainGrid* grid = TerrainOf(object)) {
+        bool hit;
+        btScalar fraction;
+        btVector3 n;
+        if (RayTerrain(*grid, object->getWorldTransform(), from_, to_, m_closestHitFraction, 16, hit, fraction, n)) {
+            if (hit) {
+                m_closestHitFraction = fraction;
+                m_collisionObject = object;
+                normal = n;
+            }
+            return;
+        }
+    }
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
+                                    btTransform(btQuaternion::getIdentity(), to_), const_cast<btCollisionObject*>(object),
+                                    object->getCollisionShape(), object->getWorldTransform(), *this);
+}
+
 btScalar ClosestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
     if (ContainsPoint(result.m_collisionObject, from_)) return m_closestHitFraction;
     if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -218,11 +240,26 @@ btScalar AllRaysCallback::addSingleResult(btCollisionWorld::LocalRayResult& resu
     return m_closestHitFraction;  // stays 1: keep collecting
 }
 
-SweepCallback::SweepCallback(const QueryFilter& filter, const btVector3& direction, Mode mode)
-    : filter_(filter), direction_(direction), mode_(mode) {}
+SweepCallback::SweepCallback(const QueryFilter& filter, const btVector3& direction, Mode mode,
+                             const TerrainSphere* terrainSphere)
+    : filter_(filter), direction_(direction), mode_(mode), terrainSphere_(terrainSphere) {}
 
 bool SweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
-    return filter_.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!filter_.Accepts(object)) return false;
+    const TerrainGrid* grid = terrainSphere_ ? TerrainOf(object) : nullptr;
+    if (!grid) return true;
+    SphereSweepHit hit;
+    if (SweepSphereTerrain(*grid, object->getWorldTransform(), terrainSphere_->from, terrainSphere_->delta, terrainSphere_->radius,
+                           mode_ == Mode::SkipStartOverlaps, m_closestHitFraction, hit)) {
+        // Bullet asks through a const callback; the result is still ours to record.
+        auto* self = const_cast<SweepCallback*>(this);
+        self->m_closestHitFraction = hit.fraction;
+        self->object = object;
+        self->normal = hit.normal;
+        self->point = hit.point;
+    }
+    return false;
 }
 
 btScalar SweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {

@@ -32,6 +32,8 @@ public:
     ClosestRayCallback(const QueryFilter& filter, const btVector3& from, const btVector3& to);
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+    // The exact test of one collider, for queries that gather their candidates themselves.
+    void TestObject(const btCollisionObject* object);
 
     btVector3 normal{0, 0, 0};  // of the hit in m_collisionObject
 
@@ -66,7 +68,14 @@ private:
 class SweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
     enum class Mode { SkipStartOverlaps, SkipSeparating };
-    SweepCallback(const QueryFilter& filter, const btVector3& direction, Mode mode);
+    // The sphere whose sweep stands for the cast shape against upright terrain (see TerrainSweep.h).
+    struct TerrainSphere {
+        btVector3 from;
+        btVector3 delta;
+        btScalar radius;
+    };
+    SweepCallback(const QueryFilter& filter, const btVector3& direction, Mode mode,
+                  const TerrainSphere* terrainSphere = nullptr);
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
 
@@ -78,6 +87,7 @@ private:
     QueryFilter filter_;
     btVector3 direction_;
     Mode mode_;
+    const TerrainSphere* terrainSphere_;
 };
 
 }  // namespace kx::physics_detail
