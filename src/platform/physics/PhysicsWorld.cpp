@@ -75,9 +75,28 @@ void PhysicsWorld::Impl::AddToWorld(BodyRecord& rec) {
     }
     world.addRigidBody(rec.body.get(), group, mask);
     if (rec.bodyKind == BodyKind::Kinematic) rec.body->setActivationState(DISABLE_DEACTIVATION);
+    TrackBody(rec, true);
 }
 
-void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& rec) { world.removeRigidBody(rec.body.get()); }
+void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& rec) {
+    colliders.Remove(rec);
+    world.removeRigidBody(rec.body.get());
+}
+
+void PhysicsWorld::Impl::TrackBody(BodyRecord& rec, bool force) {
+    btVector3 lo, hi;
+    rec.shape->getAabb(rec.body->getWorldTransform(), lo, hi);
+    if (rec.bodyKind == BodyKind::Static) {
+        colliders.File(rec, lo, hi);
+        return;
+    }
+    const GridEntry& e = rec.cellEntry;
+    if (!force && e.filed && lo.x() >= e.lo.x() && lo.y() >= e.lo.y() && lo.z() >= e.lo.z() && hi.x() <= e.hi.x() &&
+        hi.y() <= e.hi.y() && hi.z() <= e.hi.z())
+        return;
+    const btVector3 margin(btScalar(0.25), btScalar(0.25), btScalar(0.25));
+    colliders.File(rec, lo - margin, hi + margin);
+}
 
 void PhysicsWorld::Impl::AddToWorld(CharacterRecord& rec) {
     world.addCollisionObject(&rec.object, kGroupCharacter, kGroupDynamic);
@@ -99,6 +118,7 @@ void PhysicsWorld::Impl::UpdateCharacterBox(CharacterRecord& rec, bool force) {
     rec.fatMin = lo - margin;
     rec.fatMax = hi + margin;
     broadphase.setAabb(rec.object.getBroadphaseHandle(), rec.fatMin, rec.fatMax, &dispatcher);
+    colliders.File(rec, rec.fatMin, rec.fatMax);
 }
 
 void physics_detail::DynamicsWorld::updateAabbs() {
@@ -110,6 +130,7 @@ void physics_detail::DynamicsWorld::updateAabbs() {
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(CharacterRecord& rec) {
+    colliders.Remove(rec);
     world.removeCollisionObject(&rec.object);
     rec.inWorld = false;
 }
@@ -237,6 +258,7 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
 
     BodyRecord* stored = impl_->bodies.Insert(std::move(rec));
     stored->body->setUserPointer(static_cast<OwnerRecord*>(stored));
+    stored->collisionObject = stored->body.get();
     impl_->AddToWorld(*stored);
     if (!stored->useGravity) stored->body->setGravity(btVector3(0, 0, 0));
     return BodyId{stored->index, stored->generation};
@@ -262,7 +284,10 @@ void PhysicsWorld::SetTransform(BodyId id, const Vector3& position, const Quater
     // a velocity, which is what lets it push dynamic bodies.
     if (rec->bodyKind != BodyKind::Kinematic) body.setInterpolationWorldTransform(t);
     if (rec->bodyKind == BodyKind::Dynamic) body.activate(true);
-    if (rec->enabled) impl_->world.updateSingleAabb(&body);
+    if (rec->enabled) {
+        impl_->world.updateSingleAabb(&body);
+        impl_->TrackBody(*rec, false);
+    }
 }
 
 BodyTransform PhysicsWorld::GetTransform(BodyId id) const {
@@ -448,6 +473,9 @@ void PhysicsWorld::Step(float fixedDt) {
     if (!(fixedDt > 0) || !std::isfinite(fixedDt)) return;
     // maxSubSteps 0: exactly one step of fixedDt, no interpolation, no accumulator of Bullet's own.
     impl_->world.stepSimulation(fixedDt, 0);
+    impl_->bodies.ForEach([&](BodyRecord& rec) {
+        if (rec.enabled && rec.bodyKind != BodyKind::Static && rec.body->isActive()) impl_->TrackBody(rec, false);
+    });
     impl_->DetectTriggers();
 }
 
@@ -565,18 +593,16 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3
     QueryFilter filter{layerMask, hitTriggers, nullptr};
     ClosestRayCallback callback(filter, from, to);
     // A ray whose box is thin (short, or along an axis) asks the broadphase for the colliders in
-    // that box, which is far cheaper than Bullet's ray walk of the tree; others take the walk.
+    // that box from our collider grid, far cheaper than Bullet's walk of its tree; others take the walk.
     btVector3 extent = (to - from).absolute();
     const btScalar thin = extent.x() + extent.y() + extent.z() - extent[extent.maxAxis()];
     if (thin < btScalar(2)) {
         std::vector<const btCollisionObject*>& candidates = QueryScratch();
         candidates.clear();
-        CandidateCollector collector;
-        collector.out = &candidates;
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
-        impl_->broadphase.aabbTest(lo, hi, collector);
+        impl_->colliders.Query(lo, hi, candidates);
         for (const btCollisionObject* object : candidates) callback.TestObject(object);
     } else {
         impl_->world.rayTest(from, to, callback);
@@ -689,6 +715,7 @@ CharacterId PhysicsWorld::AddCharacter(const CharacterDesc& desc) {
 
     CharacterRecord* stored = impl_->characters.Insert(std::move(rec));
     stored->object.setUserPointer(static_cast<OwnerRecord*>(stored));
+    stored->collisionObject = &stored->object;
     impl_->AddToWorld(*stored);
     return CharacterId{stored->index, stored->generation};
 }
@@ -709,7 +736,7 @@ CollisionFlags PhysicsWorld::Move(CharacterId id, const Vector3& motion) {
     const btVector3 m = ToBt(motion);
     // A skipped move is no move: the flags of the last real one stand.
     if (m.length() < rec->minMoveDistance || m.length2() == 0) return rec->flags;
-    CharacterMover mover(impl_->world, *rec);
+    CharacterMover mover(impl_->world, impl_->colliders, *rec);
     rec->flags = mover.Move(m);
     rec->position = mover.center() - rec->center;
     PlaceCharacter(*rec);

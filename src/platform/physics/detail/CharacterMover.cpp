@@ -25,16 +25,6 @@ std::vector<const btCollisionObject*>& CandidateScratch() {
     return scratch;
 }
 
-struct CandidateCollector : btBroadphaseAabbCallback {
-    QueryFilter filter;
-    std::vector<const btCollisionObject*>* out = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (filter.Accepts(object)) out->push_back(object);
-        return true;
-    }
-};
-
 bool Overlaps(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax) {
     return aMin.x() <= bMax.x() && aMax.x() >= bMin.x() && aMin.y() <= bMax.y() && aMax.y() >= bMin.y() &&
            aMin.z() <= bMax.z() && aMax.z() >= bMin.z();
@@ -42,8 +32,9 @@ bool Overlaps(const btVector3& aMin, const btVector3& aMax, const btVector3& bMi
 
 }  // namespace
 
-CharacterMover::CharacterMover(btCollisionWorld& world, CharacterRecord& character)
+CharacterMover::CharacterMover(btCollisionWorld& world, SpatialGrid& colliders, CharacterRecord& character)
     : world_(world),
+      colliders_(colliders),
       character_(character),
       center_(character.position + character.center),
       halfCylinder_(std::max(btScalar(0), btScalar(character.height) * btScalar(0.5) - character.radius)),
@@ -60,10 +51,41 @@ void CharacterMover::GatherCandidates(const btVector3& motion) {
     const btVector3 lo = center_ - btVector3(reach + r, halfY + down, reach + r);
     const btVector3 hi = center_ + btVector3(reach + r, halfY + up, reach + r);
     candidates_.clear();
-    CandidateCollector collector;
-    collector.filter.ignore = &character_.object;
-    collector.out = &candidates_;
-    world_.getBroadphase()->aabbTest(lo, hi, collector);
+    colliders_.Query(lo, hi, candidates_);
+    QueryFilter filter;
+    filter.ignore = &character_.object;
+    std::erase_if(candidates_, [&](const btCollisionObject* object) { return !filter.Accepts(object); });
+}
+
+// Two upright capsules touch when their centre lines come within the sum of their radii, so the
+// sweep is a segment against one capsule whose core is both cores end to end.
+void CharacterMover::SweepAgainstCharacter(const btVector3& from, const btVector3& delta, const CharacterRecord& other,
+                                           SweepCallback& callback) const {
+    const btVector3 centre = other.position + other.center;
+    const btScalar otherHalf = std::max(btScalar(0), btScalar(other.height) * btScalar(0.5) - other.radius);
+    const btScalar half = halfCylinder_ + otherHalf;
+    const btScalar radius = character_.radius + character_.skinWidth + other.radius;
+    const btVector3 o = from - centre;
+    // Already touching: blocked only when pushing further in.
+    btVector3 axisPoint(0, btClamped(o.y(), -half, half), 0);
+    btVector3 away = o - axisPoint;
+    const btScalar dist2 = away.length2();
+    btScalar t;
+    btVector3 n;
+    if (dist2 <= radius * radius) {
+        if (dist2 < btScalar(1e-12)) return;
+        n = away / btSqrt(dist2);
+        if (n.dot(delta) >= btScalar(-1e-3) * delta.length()) return;
+        t = 0;
+    } else if (!RayCapsule(o, delta, 1, half, radius, t, n)) {
+        return;
+    }
+    if (t >= callback.m_closestHitFraction) return;
+    callback.m_closestHitFraction = t;
+    callback.object = &other.object;
+    callback.normal = n;
+    const btVector3 hitCentre = o + delta * t;
+    callback.point = centre + btVector3(0, btClamped(hitCentre.y(), -half, half), 0) + n * other.radius;
 }
 
 CharacterMover::Hit CharacterMover::Sweep(const btVector3& from, const btVector3& delta) const {
@@ -96,6 +118,10 @@ CharacterMover::Hit CharacterMover::Sweep(const btVector3& from, const btVector3
                 callback.normal = hit.normal;
                 callback.point = hit.point;
             }
+            continue;
+        }
+        if (object->getUserIndex() == kOwnerCharacter) {
+            SweepAgainstCharacter(from, delta, static_cast<const CharacterRecord&>(*OwnerOf(object)), callback);
             continue;
         }
         btCollisionWorld::objectQuerySingle(character_.sweepShape.get(), t0, t1, const_cast<btCollisionObject*>(object),

@@ -8,12 +8,13 @@
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/PhysicsWorldImpl.h"
+#include "platform/physics/detail/QueryCallbacks.h"
 
 namespace kx::physics_detail {
 
 class CharacterMover {
 public:
-    CharacterMover(btCollisionWorld& world, CharacterRecord& character);
+    CharacterMover(btCollisionWorld& world, SpatialGrid& colliders, CharacterRecord& character);
 
     // Moves the capsule centre by motion and returns the contact flags; the caller stores the
     // result in the character and its collision object.
@@ -37,6 +38,8 @@ private:
     // sweep then tests only these.
     void GatherCandidates(const btVector3& motion);
     Hit Sweep(const btVector3& from, const btVector3& delta) const;
+    void SweepAgainstCharacter(const btVector3& from, const btVector3& delta, const CharacterRecord& other,
+                               SweepCallback& callback) const;
     // One pass of collide-and-slide. With stopOnWalkable (the downward pass) it comes to rest on
     // walkable ground instead of sliding down it.
     SlideResult Slide(const btVector3& start, const btVector3& motion, bool stopOnWalkable) const;
@@ -46,6 +49,7 @@ private:
     bool WalkableBelow(const btVector3& capsuleCenter, btScalar reach) const;
 
     btCollisionWorld& world_;
+    SpatialGrid& colliders_;
     CharacterRecord& character_;
     btVector3 center_;
     btScalar halfCylinder_;

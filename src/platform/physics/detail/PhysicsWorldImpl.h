@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/SpatialGrid.h"
 #include "platform/physics/detail/TerrainSweep.h"
 
 namespace kx::physics_detail {
@@ -34,6 +35,8 @@ struct OwnerRecord {
     std::uint64_t userData = 0;
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
+    btCollisionObject* collisionObject = nullptr;  // its object in Bullet's world
+    GridEntry cellEntry;                           // its place in our collider grid
 };
 
 enum class ShapeType { Box, Sphere, Capsule, Heightfield };
@@ -159,6 +162,8 @@ struct PhysicsWorld::Impl {
     void UpdateCharacterBox(physics_detail::CharacterRecord& rec, bool force);
     void RemoveFromWorld(physics_detail::CharacterRecord& rec);
     void DetectTriggers();
+    // Refiles a body in the collider grid after it moved or changed (a no-op inside its slack).
+    void TrackBody(physics_detail::BodyRecord& rec, bool force);
     bool Overlapping(btCollisionObject* a, btCollisionObject* b);
     void ForgetPairsOf(int kind, std::uint32_t index);
 
@@ -168,6 +173,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
+    physics_detail::SpatialGrid colliders;
     physics_detail::SlotMap<physics_detail::BodyRecord> bodies;
     physics_detail::SlotMap<physics_detail::CharacterRecord> characters;
 

@@ -61,6 +61,42 @@ bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, btSca
 
 }  // namespace
 
+bool RayCapsule(const btVector3& o, const btVector3& d, int axis, btScalar half, btScalar r, btScalar& t,
+                btVector3& n) {
+    // The capsule is the union of its side and two end spheres, all convex: the segment enters it
+    // where it first enters any of them.
+    btScalar best = 2;
+    btVector3 op = o, dp = d;
+    op[axis] = 0;
+    dp[axis] = 0;
+    const btScalar a = dp.length2();
+    if (a > btScalar(1e-12)) {
+        const btScalar b = op.dot(dp);
+        const btScalar k = op.length2() - r * r;
+        const btScalar disc = b * b - a * k;
+        if (disc >= 0) {
+            const btScalar tc = (-b - btSqrt(disc)) / a;
+            const btScalar along = o[axis] + d[axis] * tc;
+            if (tc >= 0 && tc <= 1 && btFabs(along) <= half) {
+                best = tc;
+                n = (op + dp * tc) / r;
+            }
+        }
+    }
+    for (btScalar side : {btScalar(-1), btScalar(1)}) {
+        btVector3 c(0, 0, 0);
+        c[axis] = side * half;
+        btScalar ts;
+        if (RaySphere(o, d, c, r, ts) && ts < best) {
+            best = ts;
+            n = (o + d * ts - c) / r;
+        }
+    }
+    if (best > 1) return false;
+    t = best;
+    return true;
+}
+
 bool RayPrimitive(const btCollisionObject* object, const btVector3& from, const btVector3& to, bool& hit,
                   btScalar& fraction, btVector3& normal) {
     const btCollisionShape* shape = object->getCollisionShape();
@@ -83,37 +119,8 @@ bool RayPrimitive(const btCollisionObject* object, const btVector3& from, const 
         }
     } else if (type == CAPSULE_SHAPE_PROXYTYPE) {
         const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-        const int axis = capsule->getUpAxis();
-        const btScalar half = capsule->getHalfHeight();
-        const btScalar r = capsule->getRadius();
-        // The capsule is the union of its side and two end spheres, all convex: the ray enters it
-        // where it first enters any of them.
-        btVector3 op = o, dp = d;
-        op[axis] = 0;
-        dp[axis] = 0;
-        const btScalar a = dp.length2();
-        if (a > btScalar(1e-12)) {
-            const btScalar b = op.dot(dp);
-            const btScalar k = op.length2() - r * r;
-            const btScalar disc = b * b - a * k;
-            if (disc >= 0) {
-                const btScalar t = (-b - btSqrt(disc)) / a;
-                const btScalar along = o[axis] + d[axis] * t;
-                if (t >= 0 && t <= 1 && btFabs(along) <= half) {
-                    best = t;
-                    n = (op + dp * t) / r;
-                }
-            }
-        }
-        for (btScalar side : {btScalar(-1), btScalar(1)}) {
-            btVector3 c(0, 0, 0);
-            c[axis] = side * half;
-            btScalar t;
-            if (RaySphere(o, d, c, r, t) && t < best) {
-                best = t;
-                n = (o + d * t - c) / r;
-            }
-        }
+        btScalar t;
+        if (RayCapsule(o, d, capsule->getUpAxis(), capsule->getHalfHeight(), capsule->getRadius(), t, n)) best = t;
     } else {
         const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
         btScalar tEnter = 0, tExit = 1;

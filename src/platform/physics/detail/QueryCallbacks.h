@@ -25,6 +25,11 @@ bool ContainsPoint(const btCollisionObject* object, const btVector3& point);
 bool RayPrimitive(const btCollisionObject* object, const btVector3& from, const btVector3& to, bool& hit,
                   btScalar& fraction, btVector3& normal);
 
+// Entry of the segment o + t d, t in [0, 1], into a capsule centred at the origin along `axis`
+// (half = half the length of its core segment) for an origin outside it; n is the outward normal.
+bool RayCapsule(const btVector3& o, const btVector3& d, int axis, btScalar half, btScalar r, btScalar& t,
+                btVector3& n);
+
 // Closest ray hit, skipping colliders that contain the ray's origin. Primitive shapes are
 // answered exactly during the broadphase walk; only terrain goes through Bullet's narrowphase.
 class ClosestRayCallback : public btCollisionWorld::RayResultCallback {

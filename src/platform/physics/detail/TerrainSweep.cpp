@@ -215,19 +215,30 @@ bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const bt
     SphereTriangleSweep sweep(base, v, radius, skipStartContacts, maxFraction, scratch);
     const float* h = grid.heights;
     const int w = grid.width;
+    // Seen from above the sphere covers a stadium around its path; `reach` bounds it around the
+    // path's midpoint, which culls the corner cells of the box and the far triangle of a cell.
+    const btScalar mx = base.x() + v.x() * btScalar(0.5), mz = base.z() + v.z() * btScalar(0.5);
+    const btScalar reach = radius + btScalar(0.5) * btSqrt(v.x() * v.x() + v.z() * v.z()) + btScalar(1e-3);
+    const btScalar reach2 = reach * reach;
+    constexpr btScalar kInvSqrt2 = btScalar(0.70710678);
     for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {
+            const btScalar x0 = i * grid.cell, x1 = (i + 1) * grid.cell;
+            const btScalar z0 = j * grid.cell, z1 = (j + 1) * grid.cell;
+            const btScalar dx = std::max(std::max(x0 - mx, mx - x1), btScalar(0));
+            const btScalar dz = std::max(std::max(z0 - mz, mz - z1), btScalar(0));
+            if (dx * dx + dz * dz > reach2) continue;
             const btScalar h00 = h[j * w + i], h10 = h[j * w + i + 1];
             const btScalar h01 = h[(j + 1) * w + i], h11 = h[(j + 1) * w + i + 1];
             // Cells entirely above or below the swept box cannot be touched.
             if (std::max(std::max(h00, h10), std::max(h01, h11)) < lo.y() ||
                 std::min(std::min(h00, h10), std::min(h01, h11)) > hi.y())
                 continue;
-            const btScalar x0 = i * grid.cell, x1 = (i + 1) * grid.cell;
-            const btScalar z0 = j * grid.cell, z1 = (j + 1) * grid.cell;
             const btVector3 v00(x0, h00, z0), v10(x1, h10, z0), v01(x0, h01, z1), v11(x1, h11, z1);
-            sweep.Triangle(v00, v01, v11);
-            sweep.Triangle(v00, v11, v10);
+            // Signed distance from the cell's diagonal: the (v00, v01, v11) half lies where z - z0 >= x - x0.
+            const btScalar side = ((mx - x0) - (mz - z0)) * kInvSqrt2;
+            if (side <= reach) sweep.Triangle(v00, v01, v11);
+            if (side >= -reach) sweep.Triangle(v00, v11, v10);
         }
     }
     sweep.Finish();
