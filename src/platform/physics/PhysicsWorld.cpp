@@ -148,7 +148,8 @@ struct BuiltShape {
     ShapeType type = ShapeType::Box;
     btVector3 offset{0, 0, 0};  // where Bullet's shape origin sits in the shape's own frame
     std::vector<float> heights;
-    TerrainGrid grid;  // heights pointer filled in once the samples have their final home
+    std::vector<btVector3> normals;
+    TerrainGrid grid;  // pointers filled in once the samples have their final home
 };
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -198,6 +199,7 @@ std::optional<BuiltShape> BuildShape(const ShapeDesc& desc) {
         out.offset = ToBt(field->origin) + btVector3(btScalar(field->width - 1) * field->cellSize * btScalar(0.5),
                                                      (lo + hi) * btScalar(0.5),
                                                      btScalar(field->depth - 1) * field->cellSize * btScalar(0.5));
+        out.normals = TerrainNormals(out.heights.data(), field->width, field->depth, field->cellSize);
         out.grid.width = field->width;
         out.grid.depth = field->depth;
         out.grid.cell = field->cellSize;
@@ -231,8 +233,10 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
     rec->mass = std::max(desc.mass, 1e-4f);
     rec->useGravity = desc.useGravity;
     rec->heights = std::move(built->heights);  // moving keeps the buffer the shape points into
+    rec->normals = std::move(built->normals);
     rec->grid = built->grid;
     rec->grid.heights = rec->heights.data();
+    rec->grid.normals = rec->normals.data();
     rec->shape = std::move(built->shape);
 
     const bool dynamic = rec->bodyKind == BodyKind::Dynamic;
@@ -427,8 +431,10 @@ bool PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape, const Vector3& ce
     rec->body->setCollisionShape(built->shape.get());
     rec->shape = std::move(built->shape);
     rec->heights = std::move(built->heights);
+    rec->normals = std::move(built->normals);
     rec->grid = built->grid;
     rec->grid.heights = rec->heights.data();
+    rec->grid.normals = rec->normals.data();
     rec->shapeType = built->type;
     rec->center = ToBt(center) + built->offset;
     if (rec->bodyKind == BodyKind::Dynamic) {
@@ -738,6 +744,8 @@ CollisionFlags PhysicsWorld::Move(CharacterId id, const Vector3& motion) {
     if (m.length() < rec->minMoveDistance || m.length2() == 0) return rec->flags;
     CharacterMover mover(impl_->world, impl_->colliders, *rec);
     rec->flags = mover.Move(m);
+    rec->onGround = mover.onGround();
+    rec->groundNormal = mover.groundNormal();
     rec->position = mover.center() - rec->center;
     PlaceCharacter(*rec);
     impl_->UpdateCharacterBox(*rec, false);
@@ -755,6 +763,7 @@ void PhysicsWorld::SetCharacterPosition(CharacterId id, const Vector3& position)
     CharacterRecord* rec = impl_->Character(id);
     if (!rec || !Finite(position)) return;
     rec->position = ToBt(position);
+    rec->onGround = false;
     PlaceCharacter(*rec);
     impl_->UpdateCharacterBox(*rec, false);
 }

@@ -164,6 +164,10 @@ CharacterMover::SlideResult CharacterMover::Slide(const btVector3& start, const 
         else
             r.flags = r.flags | CollisionFlags::Sides;
         const bool walkable = n.y() >= character_.slopeLimitCos;
+        if (walkable && n.y() > kFlatEps) {
+            r.walkableBelow = true;
+            r.groundNormal = n;
+        }
         if (stopOnWalkable && walkable) break;
 
         // Slide along the contact plane; a wall or a slope too steep to walk must not lift the
@@ -264,22 +268,40 @@ CollisionFlags CharacterMover::Move(const btVector3& motion) {
         pos = up.end;
         flags = flags | up.flags;
     }
+    bool walkableBelow = false;
+    btVector3 groundNormal(0, 1, 0);
     if (horizontal.length2() > btScalar(1e-12)) {
-        const SlideResult side = Slide(pos, horizontal, false);
+        // Standing on walkable ground, walk along its slope at full horizontal speed: uphill the
+        // sweep then rarely meets the ground, downhill the character stays on it.
+        btVector3 across = horizontal;
+        const btVector3& g = character_.groundNormal;
+        if (character_.onGround && vy <= 0 && g.y() >= btScalar(0.3))
+            across.setY(-(g.x() * horizontal.x() + g.z() * horizontal.z()) / g.y());
+        const SlideResult side = Slide(pos, across, false);
         SlideResult stepped;
         if (side.blockedLow && vy <= 0 && TryStep(pos, horizontal, -vy, side, stepped)) {
             center_ = stepped.end;
+            groundNormal_ = btVector3(0, 1, 0);
+            walkable_ = true;
             return flags | stepped.flags;
         }
         pos = side.end;
         flags = flags | side.flags;
+        walkableBelow = side.walkableBelow;
+        groundNormal = side.groundNormal;
     }
     if (vy < 0) {
         const SlideResult down = Slide(pos, btVector3(0, vy, 0), true);
         pos = down.end;
         flags = flags | down.flags;
+        if (down.walkableBelow) {
+            walkableBelow = true;
+            groundNormal = down.groundNormal;
+        }
     }
     center_ = pos;
+    walkable_ = walkableBelow;
+    groundNormal_ = groundNormal;
     return flags;
 }
 

@@ -20,6 +20,9 @@ public:
     // result in the character and its collision object.
     CollisionFlags Move(const btVector3& motion);
     const btVector3& center() const { return center_; }
+    // Whether the move ended on walkable ground, and that ground's normal.
+    bool onGround() const { return walkable_; }
+    const btVector3& groundNormal() const { return groundNormal_; }
 
 private:
     struct Hit {
@@ -32,6 +35,8 @@ private:
         btVector3 end{0, 0, 0};
         CollisionFlags flags = CollisionFlags::None;
         bool blockedLow = false;  // stopped by a non-walkable contact low enough to step onto
+        bool walkableBelow = false;  // touched walkable ground below; its normal follows
+        btVector3 groundNormal{0, 1, 0};
     };
 
     // Everything the whole move could touch, found with one broadphase query per move; each
@@ -53,6 +58,8 @@ private:
     CharacterRecord& character_;
     btVector3 center_;
     btScalar halfCylinder_;
+    bool walkable_ = false;
+    btVector3 groundNormal_{0, 1, 0};
     std::vector<const btCollisionObject*>& candidates_;
 };
 

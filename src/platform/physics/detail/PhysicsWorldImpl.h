@@ -45,7 +45,8 @@ struct BodyRecord : OwnerRecord {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
     std::vector<float> heights;  // the heightfield shape reads its samples from here
-    TerrainGrid grid;            // heightfields only: the same samples for our own sweeps
+    std::vector<btVector3> normals;  // heightfields only: face normals for our own sweeps
+    TerrainGrid grid;                // heightfields only: the same samples for our own sweeps
     ShapeType shapeType = ShapeType::Box;
     BodyKind bodyKind = BodyKind::Static;
     btVector3 center{0, 0, 0};  // shape origin relative to the body's position, local space
@@ -66,6 +67,9 @@ struct CharacterRecord : OwnerRecord {
     float skinWidth = 0.08f;
     float minMoveDistance = 0.001f;
     CollisionFlags flags = CollisionFlags::None;
+    // The walkable ground the last move ended on, if any: the next sideways pass follows its slope.
+    btVector3 groundNormal{0, 1, 0};
+    bool onGround = false;
     bool inWorld = false;
     // The box the broadphase holds for it: the capsule's grown by a margin, renewed only when the
     // capsule leaves it, so walking rarely touches the broadphase tree.

@@ -63,7 +63,7 @@ public:
     SphereTriangleSweep(const btVector3& base, const btVector3& velocity, btScalar radius, bool skipStartContacts,
                         btScalar maxT, std::vector<Candidate>& scratch);
 
-    void Triangle(const btVector3& a, const btVector3& b, const btVector3& c);
+    void Triangle(const btVector3& a, const btVector3& b, const btVector3& c, const btVector3& unitNormal);
     void Finish();
 
     bool found = false;
@@ -98,11 +98,9 @@ void SphereTriangleSweep::Record(btScalar time, const btVector3& contact) {
     found = true;
 }
 
-void SphereTriangleSweep::Triangle(const btVector3& a, const btVector3& b, const btVector3& c) {
-    btVector3 faceN = (b - a).cross(c - a);
-    const btScalar area = faceN.length();
-    if (area < btScalar(1e-12)) return;
-    faceN /= area;
+void SphereTriangleSweep::Triangle(const btVector3& a, const btVector3& b, const btVector3& c,
+                                   const btVector3& unitNormal) {
+    btVector3 faceN = unitNormal;
     btScalar dist0 = faceN.dot(base_ - a);
     if (dist0 < 0) {
         faceN = -faceN;
@@ -188,6 +186,23 @@ void SphereTriangleSweep::EdgesAndVertices(const btVector3& a, const btVector3& 
 
 }  // namespace
 
+std::vector<btVector3> TerrainNormals(const float* h, int width, int depth, btScalar cell) {
+    std::vector<btVector3> out(std::size_t(width - 1) * std::size_t(depth - 1) * 2);
+    for (int j = 0; j + 1 < depth; ++j) {
+        for (int i = 0; i + 1 < width; ++i) {
+            const btVector3 v00(i * cell, h[j * width + i], j * cell);
+            const btVector3 v10((i + 1) * cell, h[j * width + i + 1], j * cell);
+            const btVector3 v01(i * cell, h[(j + 1) * width + i], (j + 1) * cell);
+            const btVector3 v11((i + 1) * cell, h[(j + 1) * width + i + 1], (j + 1) * cell);
+            btVector3* n = &out[std::size_t(j * (width - 1) + i) * 2];
+            // Upward-facing; a height map's triangles always have area, so these never vanish.
+            n[0] = (v11 - v00).cross(v01 - v00).normalized();
+            n[1] = (v10 - v00).cross(v11 - v00).normalized();
+        }
+    }
+    return out;
+}
+
 bool IsUprightTerrain(const btCollisionObject* object) {
     return object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
            object->getWorldTransform().getBasis().getColumn(1).y() > btScalar(0.99999);
@@ -237,8 +252,9 @@ bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const bt
             const btVector3 v00(x0, h00, z0), v10(x1, h10, z0), v01(x0, h01, z1), v11(x1, h11, z1);
             // Signed distance from the cell's diagonal: the (v00, v01, v11) half lies where z - z0 >= x - x0.
             const btScalar side = ((mx - x0) - (mz - z0)) * kInvSqrt2;
-            if (side <= reach) sweep.Triangle(v00, v01, v11);
-            if (side >= -reach) sweep.Triangle(v00, v11, v10);
+            const btVector3* n = grid.normals + std::size_t(j * (w - 1) + i) * 2;
+            if (side <= reach) sweep.Triangle(v00, v01, v11, n[0]);
+            if (side >= -reach) sweep.Triangle(v00, v11, v10, n[1]);
         }
     }
     sweep.Finish();

@@ -5,7 +5,12 @@
 #pragma once
 #include <btBulletCollisionCommon.h>
 
+#include <vector>
+
 namespace kx::physics_detail {
+
+// The two unit face normals of every cell, laid out as TerrainGrid::normals expects.
+std::vector<btVector3> TerrainNormals(const float* heights, int width, int depth, btScalar cell);
 
 struct SphereSweepHit {
     btScalar fraction = 1;
@@ -18,6 +23,7 @@ struct SphereSweepHit {
 // local coordinates plus `offset`. Cells split along their (i, j)-(i+1, j+1) diagonal.
 struct TerrainGrid {
     const float* heights = nullptr;
+    const btVector3* normals = nullptr;  // unit, two per cell: the (i,j)(i,j+1)(i+1,j+1) half, then the other
     int width = 0;
     int depth = 0;
     btScalar cell = 1;
