@@ -372,6 +372,63 @@ TEST(PhysicsWorldHeightfield, CellsSplitAlongTheirMainDiagonal) {
     }
 }
 
+TEST(PhysicsWorldHeightfield, SlantedRaysAndShapeCastsAgreeWithTheSurface) {
+    PhysicsWorld world;
+    // The plane y = 1 + 0.25 (x + 10) over x, z in [-10, 10], as 11 x 11 samples 2 m apart.
+    const int n = 11;
+    std::vector<float> h(n * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) h[j * n + i] = 0.5f * i;
+    world.AddBody(Field(n, n, 2.0f, h, {-10, 0, -10}, {0, 1, 0}));
+    auto surface = [](float x) { return 1 + 0.25f * (x + 10); };
+
+    // A long slanted ray and a short one: y = 6 - 0.5 (x + 12) = -0.5 x meets the plane at x = -14 / 3.
+    for (float length : {100.0f, 12.0f}) {
+        auto hit = world.Raycast({-12, 6, 3}, {1, -0.5f, 0}, length);
+        ASSERT_TRUE(hit) << length;
+        EXPECT_NEAR(hit->point.x, -14.0f / 3, 1e-3f) << length;
+        EXPECT_NEAR(hit->point.y, surface(-14.0f / 3), 1e-3f) << length;
+    }
+
+    // A sphere dropped straight down touches a plane of normal n when its centre is r / n.y above it.
+    const float ny = 1 / std::sqrt(1 + 0.25f * 0.25f);
+    for (float x : {-5.0f, 0.0f, 4.5f}) {
+        auto hit = world.SphereCast({x, 20, 1}, 0.5f, {0, -1, 0}, 50);
+        ASSERT_TRUE(hit) << x;
+        EXPECT_NEAR(20 - hit->distance, surface(x) + 0.5f / ny, 1e-3f) << x;
+        EXPECT_NEAR(hit->normal.y, ny, 1e-3f);
+        // An upright capsule lands the same way on its lower sphere.
+        auto cap = world.CapsuleCast({x, 20, 1}, {x, 21, 1}, 0.5f, {0, -1, 0}, 50);
+        ASSERT_TRUE(cap) << x;
+        EXPECT_NEAR(cap->distance, hit->distance, 1e-3f) << x;
+    }
+}
+
+TEST(PhysicsWorldHeightfield, TurnedTerrainMatchesBulletsOwnAnswer) {
+    PhysicsWorld world;
+    const int n = 9;
+    std::vector<float> h(n * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) h[j * n + i] = std::sin(i * 0.8f) + 0.3f * j;
+    BodyDesc d = Field(n, n, 1.5f, h, {-6, 0, -6}, {2, 0, 1});
+    d.rotation = AboutY(30);
+    world.AddBody(d);
+    // Short vertical rays take our own path, the long slanted one Bullet's; both must see one surface.
+    for (float x : {-3.0f, 0.5f, 2.7f}) {
+        auto down = world.Raycast({x, 10, 0.5f}, {0, -1, 0}, 30);
+        ASSERT_TRUE(down) << x;
+        const Vector3 target = down->point;
+        // Steep enough to clear the gentle ridges in front of the target.
+        const Vector3 from{target.x - 1.5f, target.y + 6, target.z + 0.5f};
+        auto slanted = world.Raycast(from, {target.x - from.x, target.y - from.y, target.z - from.z}, 100);
+        ASSERT_TRUE(slanted) << x;
+        EXPECT_VEC_NEAR(slanted->point, target.x, target.y, target.z, 2e-3f);
+        EXPECT_NEAR(slanted->normal.x, down->normal.x, 1e-3f);
+        EXPECT_NEAR(slanted->normal.y, down->normal.y, 1e-3f);
+        EXPECT_NEAR(slanted->normal.z, down->normal.z, 1e-3f);
+    }
+}
+
 // ---- Triggers
 
 TEST(PhysicsWorldTriggers, EnterFiresOncePerEntryForEachKindOfBody) {
