@@ -1,2 +1,63 @@
-// kxhunt entry point (filled in as the engine's front ends land).
-int main() { return 0; }
+// kxhunt: the game. `kxhunt` opens the window; `kxhunt --script FILE.json` runs a scenario headless.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/GameApp.h"
+#include "platform/script/ScenarioRunner.h"
+
+namespace {
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: kxhunt [--assets DIR] [--store FILE] [--fullscreen] [--fps]\n"
+                 "              [--screenshot FILE.png --after SECONDS]\n"
+                 "       kxhunt --autoplay [--headless] [--assets DIR] [--store FILE]\n"
+                 "       kxhunt --script FILE.json [--assets DIR] [--store FILE]\n");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    kx::AppOptions app;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kxhunt: %s needs a value\n", what);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--script") script = next("--script");
+        else if (a == "--assets") app.assetsDir = next("--assets");
+        else if (a == "--store") app.storePath = next("--store");
+        else if (a == "--autoplay") app.autoplay = true;
+        else if (a == "--headless") app.headless = true;
+        else if (a == "--fullscreen") app.fullscreen = true;
+        else if (a == "--fps") app.logFps = true;
+        else if (a == "--screenshot") app.screenshotPath = next("--screenshot");
+        else if (a == "--after") app.screenshotAfter = std::atof(next("--after").c_str());
+        else if (a == "--frames") app.maxFrames = std::atol(next("--frames").c_str());
+        else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "kxhunt: unknown option %s\n", a.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (!script.empty()) {
+        kx::ScenarioOptions opt;
+        opt.scriptPath = script;
+        opt.assetsDir = app.assetsDir;
+        opt.storePath = app.storePath;
+        opt.defaultAssets = kx::DefaultAssetsDir();
+        kx::ScenarioResult r = kx::ScenarioRunner::RunFile(opt);
+        std::cout << r.output << std::flush;
+        return r.exitCode;
+    }
+    return kx::RunGame(app);
+}

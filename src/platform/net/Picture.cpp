@@ -1,0 +1,58 @@
+// PNG and JPEG decoding through stb_image. This is the one translation unit that compiles stb_image;
+// other engine code decodes pictures through DecodeImage.
+#include "platform/net/Picture.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
+#define STBI_MAX_DIMENSIONS 8192
+#include <stb_image.h>  // a system header here, so its own warnings stay out of -Werror
+
+#include <climits>
+#include <cstring>
+
+namespace kx {
+
+static_assert(STBI_MAX_DIMENSIONS == MaxImageSide, "stb's own limit must match ours");
+
+namespace {
+
+bool LooksLikePng(const std::string& b) {
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
+}
+
+bool LooksLikeJpeg(const std::string& b) {
+    return b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF &&
+           static_cast<unsigned char>(b[1]) == 0xD8 && static_cast<unsigned char>(b[2]) == 0xFF;
+}
+
+}  // namespace
+
+Picture DecodeImage(const std::string& bytes) {
+    Picture out;
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return out;
+    if (!LooksLikePng(bytes) && !LooksLikeJpeg(bytes)) return out;
+
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int len = static_cast<int>(bytes.size());
+    int w = 0, h = 0, comp = 0;
+    // Read the header first so an absurd size is refused without allocating for it.
+    if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return out;
+    if (w <= 0 || h <= 0 || w > MaxImageSide || h > MaxImageSide ||
+        static_cast<int64_t>(w) * h > MaxImagePixels)
+        return out;
+
+    stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+    if (!pixels) return out;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return out;
+}
+
+}  // namespace kx

@@ -1,0 +1,153 @@
+// Camera projection helpers, material instancing and animator parameters.
+#include "platform/render/Components.h"
+
+#include <cmath>
+
+#include "platform/ui/Gui.h"
+
+namespace kx {
+
+// ---------------------------------------------------------------- Camera
+
+Camera* Camera::main() {
+    for (auto* o : SceneObject::FindGameObjectsWithTag("MainCamera"))
+        if (auto* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    float h = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    float nx = (screen.x / Screen::width()) * 2 - 1;
+    float ny = (screen.y / Screen::height()) * 2 - 1;
+    Vector3 local(nx * h * aspect(), ny * h, 1);
+    const Transform* t = transform();
+    return Ray{t->position(), (t->rotation() * local).normalized()};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    float h = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    float nx = (screen.x / Screen::width()) * 2 - 1;
+    float ny = (screen.y / Screen::height()) * 2 - 1;
+    Vector3 local(nx * h * aspect() * screen.z, ny * h * screen.z, screen.z);
+    return transform()->TransformPoint(local);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    const Transform* t = transform();
+    Vector3 local = Quaternion::Inverse(t->rotation()) * (world - t->position());
+    float h = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    if (std::fabs(local.z) < 1e-6f) return Vector3(0, 0, local.z);
+    float nx = local.x / (local.z * h * aspect());
+    float ny = local.y / (local.z * h);
+    return Vector3((nx + 1) * 0.5f * Screen::width(), (ny + 1) * 0.5f * Screen::height(), local.z);
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+    t.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("depth", &Camera::depth);
+}
+
+void Light::Reflect(TypeBuilder<Light>& t) {
+    t.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
+}
+
+// ---------------------------------------------------------------- MeshRenderer
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    if (materials.empty())
+        materials.push_back(std::move(m));
+    else
+        materials[0] = std::move(m);
+}
+
+std::shared_ptr<Material> MeshRenderer::material() {
+    if (materials.empty()) return nullptr;
+    if (materials[0] && !materials[0]->isInstance) materials[0] = materials[0]->Clone();
+    return materials[0];
+}
+
+void MeshRenderer::SetMaterial(const std::shared_ptr<Material>& m) { SetSharedMaterial(m ? m->Clone() : nullptr); }
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+    t.field("mesh", &MeshRenderer::mesh)
+        .field("materials", &MeshRenderer::materials)
+        .field("castShadows", &MeshRenderer::castShadows)
+        .property(
+            "sharedMaterial", [](MeshRenderer& r) { return r.sharedMaterial(); },
+            [](MeshRenderer& r, std::shared_ptr<Material> m) { r.SetSharedMaterial(std::move(m)); })
+        // In scene files "material" names the shared asset; read back, it shows whether it is an own copy.
+        .property(
+            "material", [](MeshRenderer& r) { return r.sharedMaterial(); },
+            [](MeshRenderer& r, std::shared_ptr<Material> m) { r.SetSharedMaterial(std::move(m)); });
+}
+
+void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
+    t.field("positions", &LineRenderer::positions)
+        .field("startWidth", &LineRenderer::startWidth)
+        .field("endWidth", &LineRenderer::endWidth)
+        .field("startColor", &LineRenderer::startColor)
+        .field("endColor", &LineRenderer::endColor)
+        .field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .property("positionCount", [](LineRenderer& l) { return l.positionCount(); },
+                  [](LineRenderer& l, int n) { l.SetPositionCount(n); });
+}
+
+// ---------------------------------------------------------------- Animator
+
+bool Animator::GetBool(const std::string& name) const {
+    auto it = params_.find(name);
+    if (it == params_.end()) return false;
+    if (auto* b = std::get_if<bool>(&it->second)) return *b;
+    return std::get<float>(it->second) != 0;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    auto it = params_.find(name);
+    if (it == params_.end()) return 0;
+    if (auto* f = std::get_if<float>(&it->second)) return *f;
+    return std::get<bool>(it->second) ? 1.f : 0.f;
+}
+
+bool Animator::GetDynamicMember(const std::string& name, nlohmann::json& out) const {
+    auto it = params_.find(name);
+    if (it == params_.end()) {
+        out = false;  // never set: reads false (and compares equal to 0)
+        return true;
+    }
+    if (auto* b = std::get_if<bool>(&it->second))
+        out = *b;
+    else
+        out = std::get<float>(it->second);
+    return true;
+}
+
+bool Animator::SetDynamicMember(const std::string& name, const nlohmann::json& v) {
+    if (v.is_boolean())
+        params_[name] = v.get<bool>();
+    else if (v.is_number())
+        params_[name] = v.get<float>();
+    else
+        return false;
+    return true;
+}
+
+void Animator::Reflect(TypeBuilder<Animator>& t) {
+    t.field("speed", &Animator::speed)
+        .method("SetBool", &Animator::SetBool)
+        .method("SetFloat", &Animator::SetFloat)
+        .method("GetBool", &Animator::GetBool)
+        .method("GetFloat", &Animator::GetFloat);
+}
+
+}  // namespace kx
+
+KX_REGISTER(kx::Camera, kx::Component)
+KX_REGISTER(kx::Light, kx::Component)
+KX_REGISTER(kx::MeshRenderer, kx::Component)
+KX_REGISTER(kx::LineRenderer, kx::Component)
+KX_REGISTER(kx::Animator, kx::Component)

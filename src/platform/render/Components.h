@@ -1,0 +1,93 @@
+// Rendering components as behaviours see them: cameras, lights, mesh renderers with shared
+// materials or an object's own instance, line renderers and animators. Headless they are models;
+// the window's renderer draws them.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/scene/Scene.h"
+
+namespace kx {
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;
+    Vector3 GetPoint(float d) const { return origin + direction * d; }
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    Color backgroundColor{0.45f, 0.62f, 0.82f, 1};
+    int depth = 0;
+    // The enabled, active camera tagged "MainCamera" (nullptr when there is none).
+    static Camera* main();
+    // Screen pixels (origin bottom-left) to world; z is the distance in front of the camera.
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Ray ScreenPointToRay(Vector3 screen) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    float aspect() const;
+    static void Reflect(TypeBuilder<Camera>& t);
+};
+
+class Light : public Component {
+public:
+    Color color = Color::white();
+    float intensity = 1;
+    Color ambient{0.35f, 0.35f, 0.4f, 1};
+    static void Reflect(TypeBuilder<Light>& t);
+};
+
+class MeshRenderer : public Component {
+public:
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> materials;  // [0] is the material
+    bool castShadows = true;
+
+    std::shared_ptr<Material> sharedMaterial() const { return materials.empty() ? nullptr : materials[0]; }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    // The object's own instance: made from the shared material on first use, as the usual engines do.
+    std::shared_ptr<Material> material();
+    // Assigns an own instance copied from m.
+    void SetMaterial(const std::shared_ptr<Material>& m);
+    static void Reflect(TypeBuilder<MeshRenderer>& t);
+};
+
+class LineRenderer : public Component {
+public:
+    std::vector<Vector3> positions;
+    float startWidth = 0.02f, endWidth = 0.02f;
+    Color startColor = Color::red(), endColor = Color::red();
+    bool useWorldSpace = true;
+    int positionCount() const { return static_cast<int>(positions.size()); }
+    void SetPositionCount(int n) { positions.resize(n < 0 ? 0 : n); }
+    void SetPosition(int i, Vector3 p) {
+        if (i >= 0 && i < positionCount()) positions[i] = p;
+    }
+    static void Reflect(TypeBuilder<LineRenderer>& t);
+};
+
+// Bool and float parameters and a playback speed; a parameter never set reads false or 0.
+class Animator : public Component {
+public:
+    float speed = 1;
+    void SetBool(const std::string& name, bool v) { params_[name] = v; }
+    void SetFloat(const std::string& name, float v) { params_[name] = v; }
+    void SetTrigger(const std::string& name) { params_[name] = true; }
+    bool GetBool(const std::string& name) const;
+    float GetFloat(const std::string& name) const;
+    bool GetDynamicMember(const std::string& name, nlohmann::json& out) const override;
+    bool SetDynamicMember(const std::string& name, const nlohmann::json& value) override;
+    const std::map<std::string, std::variant<bool, float>>& parameters() const { return params_; }
+    static void Reflect(TypeBuilder<Animator>& t);
+
+private:
+    std::map<std::string, std::variant<bool, float>> params_;
+};
+
+}  // namespace kx

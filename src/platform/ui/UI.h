@@ -1,0 +1,5 @@
+// The ui area's interface.
+#pragma once
+#include "platform/ui/Gui.h"
+#include "platform/ui/Widgets.h"
+#include "platform/ui/EventSystem.h"
