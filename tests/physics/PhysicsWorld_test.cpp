@@ -18,10 +18,7 @@ using kx::Vector3;
 
 constexpr float kDt = 0.02f;
 
-Quaternion AboutY(float degrees) {
-    const float h = degrees * 3.14159265f / 360.0f;
-    return Quaternion{0, std::sin(h), 0, std::cos(h)};
-}
+Quaternion AboutY(float degrees) { return Quaternion::Euler(0, degrees, 0); }
 
 #define EXPECT_VEC_NEAR(v, ex, ey, ez, tol) \
     do {                                    \
@@ -131,8 +128,7 @@ TEST(PhysicsWorldBodies, KinematicBodyMovesOnlyByTransformAndPushesDynamicOnes) 
 TEST(PhysicsWorldBodies, RotationRoundTripsAndKeepsItsMeaning) {
     PhysicsWorld world;
     // An arbitrary unit rotation comes back as itself (or its negation, the same rotation).
-    const float n = std::sqrt(0.1f * 0.1f + 0.7f * 0.7f + 0.2f * 0.2f + 0.5f * 0.5f);
-    const Quaternion q{0.1f / n, -0.7f / n, 0.2f / n, 0.5f / n};
+    const Quaternion q = Quaternion::Euler(-40, 125, 70);
     BodyDesc d = Box({1, 2, 3}, {1, 1, 1}, BodyKind::Dynamic);
     d.rotation = q;
     d.useGravity = false;
@@ -154,6 +150,15 @@ TEST(PhysicsWorldBodies, RotationRoundTripsAndKeepsItsMeaning) {
     const kx::Bounds bounds = world.GetBounds(world.AddBody(e));
     EXPECT_VEC_NEAR(bounds.min, 5 - 3, -2, -1, 1e-4f);
     EXPECT_VEC_NEAR(bounds.max, 5 + 3, 2, 1, 1e-4f);
+
+    // Any engine rotation places an offset shape where the engine's own q * v says.
+    const Quaternion r = Quaternion::Euler(30, 60, 10);
+    BodyDesc f = Sphere({1, 2, 3}, 0.5f, BodyKind::Static);
+    f.rotation = r;
+    f.center = {0.5f, -1, 2};
+    const kx::Bounds fb = world.GetBounds(world.AddBody(f));
+    const Vector3 expected = r * f.center;
+    EXPECT_VEC_NEAR(fb.min, 1 + expected.x - 0.5f, 2 + expected.y - 0.5f, 3 + expected.z - 0.5f, 1e-4f);
 }
 
 TEST(PhysicsWorldBodies, BoundsFollowShapeRotationAndSize) {

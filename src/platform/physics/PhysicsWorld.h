@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/physics/detail/TempMath.h"
+#include "platform/math/Math.h"
 
 namespace kx {
 
