@@ -4,12 +4,9 @@
 
 #include <functional>
 
+#include "ads/adsManager.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#if __has_include("ads/adsManager.h")
-#include "ads/adsManager.h"
-#define KX_HAVE_ADS_MANAGER 1
-#endif
 
 using kx::KeyValueStore;
 
@@ -59,9 +56,7 @@ int KX_SaveData::ModeIDDesert() const { return Read("playMode", 1); }
 void KX_SaveData::SetModeIDDesert(int v) { Write("playMode", v); }
 
 void KX_SaveData::showAd() {
-#ifdef KX_HAVE_ADS_MANAGER
     if (adsManager::instance) adsManager::instance->showAds();
-#endif
 }
 
 // ---- script statics ----
