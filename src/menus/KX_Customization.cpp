@@ -119,6 +119,7 @@ void KX_Customization::engines() {
 }
 
 void KX_Customization::RefreshLabels(const char* ownedPrefix, std::vector<Ref<SceneObject>>& items) {
+    if (!PlayerCustomization::instance) return;  // no player model: nothing is owned by anyone
     for (size_t id = 1; id < items.size(); ++id) {  // item 0 is free and carries no price
         if (!items[id] || items[id]->transform().childCount() == 0) continue;
         auto* label = items[id]->transform().GetChild(0)->gameObject()->GetComponent<Text>();
@@ -132,6 +133,7 @@ void KX_Customization::isSpoilerPurchased() { RefreshLabels("spoilerPurchased", 
 void KX_Customization::isDecalPurchased() { RefreshLabels("decalsPurchased", UI_DecalsObj); }
 
 void KX_Customization::Choose(int which, int id) {
+    if (!PlayerCustomization::instance) return;  // the keys need the shown player's id
     Category c = CategoryOf(which);
     auto& store = KeyValueStore::Current();
     if (id == 0) {
@@ -189,6 +191,7 @@ void KX_Customization::updateColor(int colorID) {
 }
 
 void KX_Customization::Buy(int which) {
+    if (!PlayerCustomization::instance) return;  // no player model to buy for: no coins taken
     auto& profile = KX_SaveData::Instance();
     if (profile.Coins() < ItemPrice) {
         SetActive(insufficentCash, true);
@@ -204,7 +207,7 @@ void KX_Customization::Buy(int which) {
             profile.SetCoins(profile.Coins() - ItemPrice);
             KeyValueStore::Current().SetInt(PlayerCustomization::OwnedKey(c.ownedPrefix, Pid(), activeColorID), kOwned);
         } else {
-            if (auto pc = PlayerCustomization::instance) (pc.get()->*c.purchase)();
+            (PlayerCustomization::instance.get()->*c.purchase)();
             profile.SetCoins(profile.Coins() - ItemPrice);
         }
         tx.Commit();
@@ -227,7 +230,8 @@ void KX_Customization::buyDecals() { Buy(kDecal); }
 void KX_Customization::backBtn() {
     playBtnSound();
     // Previews that were not bought are undone: the stored choices go back on the player.
-    ApplyColor(KeyValueStore::Current().GetInt(PlayerCustomization::AppliedColorKey(Pid()), 0));
+    if (PlayerCustomization::instance)
+        ApplyColor(KeyValueStore::Current().GetInt(PlayerCustomization::AppliedColorKey(Pid()), 0));
     if (auto ps = KX_PlayerSelection::instance) ps->backtoPlayerSelection.Invoke();
     if (auto pc = PlayerCustomization::instance) {
         pc->checkTyres();
