@@ -27,9 +27,12 @@ TEST(MainMenu, StorePageUrlKeepsThePackageInsideTheIdValue) {
     };
     const Case cases[] = {
         {"https://store.test", "com.kxhunt.game", "https://store.test/store/apps/details?id=com.kxhunt.game"},
-        {"https://store.test/", "com.kxhunt.game", "https://store.test/store/apps/details?id=com.kxhunt.game"},
-        {"https://store.test", "a b&c=d#e/f?g", "https://store.test/store/apps/details?id=a%20b%26c%3Dd%23e%2Ff%3Fg"},
-        {"https://store.test", "snake_case-1.2~x", "https://store.test/store/apps/details?id=snake_case-1.2~x"},
+        {"https://store.test/", "com.kxhunt.game",
+         "https://store.test/store/apps/details?id=com.kxhunt.game"},
+        {"https://store.test", "a b&c=d#e/f?g",
+         "https://store.test/store/apps/details?id=a%20b%26c%3Dd%23e%2Ff%3Fg"},
+        {"https://store.test", "snake_case-1.2~x",
+         "https://store.test/store/apps/details?id=snake_case-1.2~x"},
         {"https://store.test", "\xC3\xA9t\xC3\xA9", "https://store.test/store/apps/details?id=%C3%A9t%C3%A9"},
         {"https://store.test", "", "https://store.test/store/apps/details?id="},
     };

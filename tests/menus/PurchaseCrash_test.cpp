@@ -21,9 +21,9 @@ using kx::KeyValueStore;
 
 struct PurchaseCase {
     const char* name;
-    int coins;                                     // balance before the purchase
-    std::function<void()> buy;                     // runs in the child, with the store set up
-    int coinsAfter;                                // balance once the purchase has landed
+    int coins;                                                // balance before the purchase
+    std::function<void()> buy;                                // runs in the child, with the store set up
+    int coinsAfter;                                           // balance once the purchase has landed
     std::vector<std::pair<std::string, std::string>> landed;  // key, value once landed ("2" for ints)
 };
 
@@ -56,18 +56,38 @@ void BuyInShop(const std::function<void(KX_Customization&, PlayerCustomization&)
 std::vector<PurchaseCase> Cases() {
     return {
         {"player", 500, BuyPlayer, 0, {{"UnlockedPlayer7", "Purchased"}}},
-        {"colour", 100,
-         [] { BuyInShop([](KX_Customization& s, PlayerCustomization&) { s.activeColorID = 3; }, &KX_Customization::buyColor); },
-         0, {{"colorPurchased53", "2"}, {"PlayerColor5playerStats", "3"}}},
-        {"tyres", 100,
-         [] { BuyInShop([](KX_Customization&, PlayerCustomization& p) { p.activeTyresID = 2; }, &KX_Customization::buyTyres); },
-         0, {{"tyrePurchased52", "2"}, {"PlayerTyres5", "2"}}},
-        {"spoiler", 150,
-         [] { BuyInShop([](KX_Customization&, PlayerCustomization& p) { p.activeSpoilerID = 1; }, &KX_Customization::buySpoiler); },
-         50, {{"spoilerPurchased51", "2"}, {"PlayerSpoilers5", "1"}}},
-        {"decal", 100,
-         [] { BuyInShop([](KX_Customization&, PlayerCustomization& p) { p.activeDecalsID = 2; }, &KX_Customization::buyDecals); },
-         0, {{"decalsPurchased52", "2"}, {"PlayerDecals5", "2"}}},
+        {"colour",
+         100,
+         [] {
+             BuyInShop([](KX_Customization& s, PlayerCustomization&) { s.activeColorID = 3; },
+                       &KX_Customization::buyColor);
+         },
+         0,
+         {{"colorPurchased53", "2"}, {"PlayerColor5playerStats", "3"}}},
+        {"tyres",
+         100,
+         [] {
+             BuyInShop([](KX_Customization&, PlayerCustomization& p) { p.activeTyresID = 2; },
+                       &KX_Customization::buyTyres);
+         },
+         0,
+         {{"tyrePurchased52", "2"}, {"PlayerTyres5", "2"}}},
+        {"spoiler",
+         150,
+         [] {
+             BuyInShop([](KX_Customization&, PlayerCustomization& p) { p.activeSpoilerID = 1; },
+                       &KX_Customization::buySpoiler);
+         },
+         50,
+         {{"spoilerPurchased51", "2"}, {"PlayerSpoilers5", "1"}}},
+        {"decal",
+         100,
+         [] {
+             BuyInShop([](KX_Customization&, PlayerCustomization& p) { p.activeDecalsID = 2; },
+                       &KX_Customization::buyDecals);
+         },
+         0,
+         {{"decalsPurchased52", "2"}, {"PlayerDecals5", "2"}}},
     };
 }
 
@@ -92,9 +112,12 @@ int RunChild(const std::string& path, const PurchaseCase& c, bool crash) {
 
 std::string ReadAsText(KeyValueStore& s, const std::string& key) {
     switch (s.TypeOf(key)) {
-        case KeyValueStore::Type::Int: return std::to_string(s.GetInt(key));
-        case KeyValueStore::Type::String: return s.GetString(key);
-        default: return "<absent>";
+        case KeyValueStore::Type::Int:
+            return std::to_string(s.GetInt(key));
+        case KeyValueStore::Type::String:
+            return s.GetString(key);
+        default:
+            return "<absent>";
     }
 }
 
@@ -107,7 +130,8 @@ TEST(PurchaseCrash, KilledAtTheCoinWriteNothingLands) {
         auto s = KeyValueStore::Open(path);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->GetInt("coins", -1), c.coins);
-        for (auto& [key, value] : c.landed) EXPECT_FALSE(s->HasKey(key)) << key << " = " << ReadAsText(*s, key);
+        for (auto& [key, value] : c.landed)
+            EXPECT_FALSE(s->HasKey(key)) << key << " = " << ReadAsText(*s, key);
     }
 }
 
