@@ -559,7 +559,11 @@ void World::ApplySceneChange() {
     if (target >= 0) BuildAndReplace(target);
 }
 
-bool World::ReplaceSceneNow(int index) { return BuildAndReplace(index); }
+bool World::ReplaceSceneNow(int index) {
+    // A load between frames supersedes an immediate load requested before it.
+    pendingScene_ = -1;
+    return BuildAndReplace(index);
+}
 
 bool World::BuildAndReplace(int index) {
     if (index < 0 || index >= static_cast<int>(build_.size())) return false;
