@@ -416,7 +416,8 @@ void World::Resume(const std::shared_ptr<CoroutineState>& s) {
 }
 
 void World::StopCoroutine(const CoroutineHandle& h) {
-    if (auto s = h.state.lock()) s->cancelled = true;
+    // The sequence it awaits (and that one's, and so on) ends with it: nothing would resume them.
+    for (auto s = h.state.lock(); s; s = s->child) s->cancelled = true;
 }
 
 void World::StopCoroutines(const Component* owner) {
