@@ -311,8 +311,13 @@ void World::DestroyBatch(std::vector<SceneObject*> objs, std::vector<Component*>
     std::erase_if(guiers_, dead);
     std::erase_if(pendingStart_, dead);
 
-    for (Component* c : comps) {
-        if (!c->anchor_->component) continue;
+    // Through the anchors: a component queued twice is freed by the first erase, so the second
+    // must find its anchor cleared rather than touch it.
+    std::vector<std::shared_ptr<Anchor>> compAnchors;
+    for (Component* c : comps) compAnchors.push_back(c->anchor());
+    for (auto& a : compAnchors) {
+        Component* c = a->component;
+        if (!c) continue;
         SceneObject* o = c->object_;
         auto& list = o->components_;
         for (auto it = list.begin(); it != list.end(); ++it)
