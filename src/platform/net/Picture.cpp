@@ -9,10 +9,18 @@
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
 #define STBI_MAX_DIMENSIONS 8192
-#include <stb_image.h>  // a system header here, so its own warnings stay out of -Werror
 
 #include <climits>
 #include <cstring>
+
+namespace {
+// stb copies zero bytes from or to a null buffer on some corrupt files (an empty first IDAT chunk);
+// that is undefined behaviour for memcpy, so its copies go through this instead.
+void* CopyBytes(void* to, const void* from, size_t n) { return n ? std::memcpy(to, from, n) : to; }
+}  // namespace
+#define memcpy(to, from, n) CopyBytes(to, from, n)
+#include <stb_image.h>  // a system header here, so its own warnings stay out of -Werror
+#undef memcpy
 
 namespace kx {
 

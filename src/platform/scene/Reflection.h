@@ -399,7 +399,10 @@ struct Serde<T> {
     }
     static void Read(T& v, const json& j, ReadCtx& r) {
         if (!j.is_object()) r.Fail("expected a record (object), found " + std::string(j.type_name()));
-        for (auto& [key, val] : j.items()) {
+        for (auto& item : j.items()) {
+            // Plain names, not a structured binding: clang before 16 cannot capture those in lambdas.
+            const std::string& key = item.key();
+            const json& val = item.value();
             bool found = false;
             std::apply(
                 [&](auto... f) {
