@@ -20,7 +20,7 @@ namespace {
 std::vector<fs::path> Cases(const std::string& area) {
     std::vector<fs::path> out;
     for (auto& e : fs::directory_iterator(fs::path(KX_TEST_DIR) / "fuzz_cases" / area))
-        if (e.is_regular_file()) out.push_back(e.path());
+        if (e.is_regular_file() && e.path().filename().string()[0] != '.') out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -73,6 +73,80 @@ TEST(FuzzCases, AnyStoreFileOpensAndKeepsWrites) {
         EXPECT_TRUE(fs::exists(path + ".corrupt-1"));
         again.reset();
         fs::remove_all(dir);
+    }
+}
+
+// A scratch assets folder holding `file` with the case's bytes; the world reset around it.
+class AssetsCase : public ::testing::Test {
+protected:
+    fs::path dir;
+    void Use(const fs::path& bytes, const std::string& file) {
+        dir = Scratch("assets");
+        fs::create_directories((dir / file).parent_path());
+        fs::copy_file(bytes, dir / file, fs::copy_options::overwrite_existing);
+        AssetDatabase::Instance().SetRoot(dir.string());
+        World::Reset();
+    }
+    void TearDown() override {
+        World::Reset();
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+};
+
+TEST_F(AssetsCase, BuildListsReadOrFailWithALoadError) {
+    for (auto& file : Cases("build")) {
+        SCOPED_TRACE(file.filename().string());
+        Use(file, "build.json");
+        try {
+            World::Current().LoadBuildList();
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("build.json"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(AssetsCase, TemplatesLoadOrFailWithALoadError) {
+    for (auto& file : Cases("template")) {
+        SCOPED_TRACE(file.filename().string());
+        Use(file, "templates/F.json");
+        try {
+            auto t = AssetDatabase::Instance().LoadTemplate("templates/F");
+            EXPECT_NE(SceneObject::Instantiate(*t), nullptr);
+            World::Current().Frame(0.02f);
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("F.json"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(AssetsCase, ScenesBuildOrFailWithALoadError) {
+    for (auto& file : Cases("scene")) {
+        SCOPED_TRACE(file.filename().string());
+        Use(file, "scenes/S.json");
+        std::string name;
+        try {
+            auto built = SceneBuilder::BuildSceneFile("scenes/S.json", name);
+            std::vector<SceneObject*> roots;
+            for (auto& b : built) roots.push_back(World::Current().AddRoot(std::move(b)));
+            World::Current().Activate(roots);
+            World::Current().Frame(0.02f);
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("S.json"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Scripts run against the fuzz programs' own fixture assets; any script ends with 0, 1 or 2.
+TEST(FuzzCases, ScriptsEndWithAnExitCodeAndTheClosingLine) {
+    for (auto& file : Cases("scenario")) {
+        SCOPED_TRACE(file.filename().string());
+        ScenarioOptions opt;
+        opt.scriptPath = file.string();
+        opt.defaultAssets = std::string(KX_TEST_DIR) + "/../fuzz/assets";
+        ScenarioResult r = ScenarioRunner::RunFile(opt);
+        EXPECT_GE(r.exitCode, 0);
+        EXPECT_LE(r.exitCode, 2);
+        EXPECT_NE(r.output.find(" passed, "), std::string::npos) << r.output;
     }
 }
 

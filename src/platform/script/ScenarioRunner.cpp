@@ -628,7 +628,7 @@ ScenarioResult ScenarioRunner::RunFile(const ScenarioOptions& options) {
     json script;
     try {
         script = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
         ScenarioResult r;
         r.exitCode = 2;
         r.output = options.scriptPath + ": bad JSON: " + e.what() + "\n0 passed, 0 failed\n";
