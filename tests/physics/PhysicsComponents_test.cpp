@@ -53,7 +53,8 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) World::Current().Frame(kDt);
     }
-    static SceneObject* Box(const std::string& name, Vector3 position, Vector3 size, SceneObject* parent = nullptr) {
+    static SceneObject* Box(const std::string& name, Vector3 position, Vector3 size,
+                            SceneObject* parent = nullptr) {
         SceneObject* o = SceneObject::Create(name, parent);
         o->transform().SetPosition(position);
         o->AddComponent<BoxCollider>()->size = size;
@@ -111,10 +112,10 @@ TEST_F(PhysicsComponents, ForceModesChangeVelocityByTheirOwnRules) {
         float expectedSpeed;  // after one step, mass 2
     };
     const Case cases[] = {
-        {ForceMode::Impulse, {4, 0, 0}, 2.0f},             // 4 N*s / 2 kg
-        {ForceMode::VelocityChange, {4, 0, 0}, 4.0f},      // mass ignored
-        {ForceMode::Force, {100, 0, 0}, 100 / 2.0f * kDt}, // one step of 50 m/s^2
-        {ForceMode::Acceleration, {100, 0, 0}, 100 * kDt}, // one step of 100 m/s^2
+        {ForceMode::Impulse, {4, 0, 0}, 2.0f},              // 4 N*s / 2 kg
+        {ForceMode::VelocityChange, {4, 0, 0}, 4.0f},       // mass ignored
+        {ForceMode::Force, {100, 0, 0}, 100 / 2.0f * kDt},  // one step of 50 m/s^2
+        {ForceMode::Acceleration, {100, 0, 0}, 100 * kDt},  // one step of 100 m/s^2
     };
     for (const Case& c : cases) {
         World::Reset();

@@ -28,9 +28,7 @@ struct Bounds {
         return a.x <= d.x && b.x >= c.x && a.y <= d.y && b.y >= c.y && a.z <= d.z && b.z >= c.z;
     }
     // Grows the box to take in p.
-    void Encapsulate(Vector3 p) {
-        *this = FromMinMax(Vector3::Min(min(), p), Vector3::Max(max(), p));
-    }
+    void Encapsulate(Vector3 p) { *this = FromMinMax(Vector3::Min(min(), p), Vector3::Max(max(), p)); }
     Vector3 ClosestPoint(Vector3 p) const {
         const Vector3 lo = min(), hi = max();
         return Vector3{std::fmin(std::fmax(p.x, lo.x), hi.x), std::fmin(std::fmax(p.y, lo.y), hi.y),

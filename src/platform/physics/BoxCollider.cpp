@@ -18,7 +18,9 @@ void BoxCollider::FillShapeKey(ShapeKey& key) const {
     key[6] = size.z;
 }
 
-void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) { t.field("size", &BoxCollider::size); }
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
+    t.field("size", &BoxCollider::size);
+}
 
 }  // namespace kx
 

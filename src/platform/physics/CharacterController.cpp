@@ -11,13 +11,17 @@
 namespace kx {
 
 namespace {
-bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 }  // namespace
 
 static const bool kCollisionFlagsRegistered =
     RegisterEnum<CollisionFlags>("CollisionFlags", {{"None", 0}, {"Sides", 1}, {"Above", 2}, {"Below", 4}});
 
-bool CharacterController::MakeShape(Vector3, ShapeDesc&, Vector3&) const { return false; }
+bool CharacterController::MakeShape(Vector3, ShapeDesc&, Vector3&) const {
+    return false;
+}
 
 void CharacterController::FillShapeKey(ShapeKey& key) const {
     key[4] = radius;
@@ -122,9 +126,12 @@ void CharacterController::Reflect(TypeBuilder<CharacterController>& t) {
         .field("stepOffset", &CharacterController::stepOffset)
         .field("skinWidth", &CharacterController::skinWidth)
         .field("minMoveDistance", &CharacterController::minMoveDistance)
-        .property("isGrounded", [](CharacterController& c) { return c.isGrounded(); }, nullptr)
-        .property("velocity", [](CharacterController& c) { return c.velocity(); }, nullptr)
-        .property("collisionFlags", [](CharacterController& c) { return c.collisionFlags(); }, nullptr)
+        .property(
+            "isGrounded", [](CharacterController& c) { return c.isGrounded(); }, nullptr)
+        .property(
+            "velocity", [](CharacterController& c) { return c.velocity(); }, nullptr)
+        .property(
+            "collisionFlags", [](CharacterController& c) { return c.collisionFlags(); }, nullptr)
         .method("Move", &CharacterController::Move)
         .method("SimpleMove", &CharacterController::SimpleMove);
 }

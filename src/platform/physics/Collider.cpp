@@ -11,10 +11,16 @@
 namespace kx {
 
 namespace {
-bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool Same(Quaternion a, Quaternion b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
 // Bullet's damping is a share of velocity lost per second; drag is a rate.
-float DampingOf(float drag) { return drag > 0 ? 1 - std::exp(-drag) : 0; }
+float DampingOf(float drag) {
+    return drag > 0 ? 1 - std::exp(-drag) : 0;
+}
 }  // namespace
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -34,10 +40,16 @@ Bounds Collider::PhysicsBounds(const PhysicsWorld& world) const {
     return Bounds::FromMinMax(box.min, box.max);
 }
 
-bool Collider::movesByItself() const { return rb_.get() != nullptr; }
+bool Collider::movesByItself() const {
+    return rb_.get() != nullptr;
+}
 
-void Collider::OnEnable() { PhysicsSystem::Instance().Register(this); }
-void Collider::OnDisable() { PhysicsSystem::Instance().Unregister(this); }
+void Collider::OnEnable() {
+    PhysicsSystem::Instance().Register(this);
+}
+void Collider::OnDisable() {
+    PhysicsSystem::Instance().Unregister(this);
+}
 void Collider::OnDestroy() {
     if (registered_) PhysicsSystem::Instance().Unregister(this);
 }
@@ -67,7 +79,8 @@ void Collider::SyncPhysics(PhysicsWorld& world) {
     if (!dirty_) {
         if (!body_.valid() || !Same(s, syncedScale_) || MakeKey() != builtKey_) dirty_ = true;
         // A Rigidbody that went away (its object left the hierarchy) or changed how it simulates.
-        else if (rb_.anchor() && (!rb || !rb->registered_)) dirty_ = true;
+        else if (rb_.anchor() && (!rb || !rb->registered_))
+            dirty_ = true;
         else if (primary_ && (rb->isKinematic != builtKinematic_ || rb->freezeRotation != builtFreeze_ ||
                               rb->drag != builtDrag_ || rb->angularDrag != builtAngularDrag_))
             dirty_ = true;
@@ -202,7 +215,8 @@ void Collider::RemovePhysics(PhysicsWorld& world) {
 void Collider::Reflect(TypeBuilder<Collider>& t) {
     t.field("isTrigger", &Collider::isTrigger)
         .field("center", &Collider::center)
-        .property("attachedRigidbody", [](Collider& c) { return Ref<Rigidbody>(c.attachedRigidbody()); }, nullptr);
+        .property(
+            "attachedRigidbody", [](Collider& c) { return Ref<Rigidbody>(c.attachedRigidbody()); }, nullptr);
 }
 
 }  // namespace kx

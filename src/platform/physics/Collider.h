@@ -68,8 +68,8 @@ private:
 
     BodyId body_;
     BodyKind kind_ = BodyKind::Static;
-    Ref<Rigidbody> rb_;  // the Rigidbody it was built for
-    bool primary_ = false;  // carries the Rigidbody's simulated body
+    Ref<Rigidbody> rb_;      // the Rigidbody it was built for
+    bool primary_ = false;   // carries the Rigidbody's simulated body
     Vector3 relPosition_{};  // pose relative to the Rigidbody's object (primary only)
     Quaternion relRotation_ = Quaternion::identity();
     // The Rigidbody's settings the body was built with (primary only).

@@ -12,7 +12,8 @@ bool Physics::queriesHitTriggers = true;
 namespace {
 
 bool HitTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::UseGlobal ? Physics::queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+    return q == QueryTriggerInteraction::UseGlobal ? Physics::queriesHitTriggers
+                                                   : q == QueryTriggerInteraction::Collide;
 }
 
 PhysicsSystem& Synced() {
@@ -36,10 +37,15 @@ bool Fill(const PhysicsSystem& sys, const RayHit& in, RaycastHit& out) {
 
 }  // namespace
 
-Vector3 Physics::gravity() { return PhysicsSystem::Instance().world().GetGravity(); }
-void Physics::SetGravity(Vector3 g) { PhysicsSystem::Instance().world().SetGravity(g); }
+Vector3 Physics::gravity() {
+    return PhysicsSystem::Instance().world().GetGravity();
+}
+void Physics::SetGravity(Vector3 g) {
+    PhysicsSystem::Instance().world().SetGravity(g);
+}
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
     RaycastHit hit;
     return Raycast(origin, direction, hit, maxDistance, layerMask, q);
 }
@@ -47,11 +53,13 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction q) {
     PhysicsSystem& sys = Synced();
-    auto r = sys.world().Raycast(origin, direction, maxDistance, static_cast<std::uint32_t>(layerMask), HitTriggers(q));
+    auto r = sys.world().Raycast(origin, direction, maxDistance, static_cast<std::uint32_t>(layerMask),
+                                 HitTriggers(q));
     return r && Fill(sys, *r, hit);
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
     return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, q);
 }
 
@@ -59,12 +67,12 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTri
     return Raycast(ray.origin, ray.direction, maxDistance, layerMask, q);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                                            QueryTriggerInteraction q) {
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            int layerMask, QueryTriggerInteraction q) {
     PhysicsSystem& sys = Synced();
     std::vector<RaycastHit> out;
-    for (const RayHit& r :
-         sys.world().RaycastAll(origin, direction, maxDistance, static_cast<std::uint32_t>(layerMask), HitTriggers(q))) {
+    for (const RayHit& r : sys.world().RaycastAll(origin, direction, maxDistance,
+                                                  static_cast<std::uint32_t>(layerMask), HitTriggers(q))) {
         RaycastHit h;
         if (Fill(sys, r, h)) out.push_back(h);
     }
@@ -79,8 +87,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                          int layerMask, QueryTriggerInteraction q) {
     PhysicsSystem& sys = Synced();
-    auto r = sys.world().SphereCast(origin, radius, direction, maxDistance, static_cast<std::uint32_t>(layerMask),
-                                    HitTriggers(q));
+    auto r = sys.world().SphereCast(origin, radius, direction, maxDistance,
+                                    static_cast<std::uint32_t>(layerMask), HitTriggers(q));
     return r && Fill(sys, *r, hit);
 }
 
@@ -106,21 +114,24 @@ bool Physics::CheckSphere(Vector3 position, float radius, int layerMask, QueryTr
     return !OverlapSphere(position, radius, layerMask, q).empty();
 }
 
-void Physics::SyncTransforms() { PhysicsSystem::Instance().SyncTransforms(); }
+void Physics::SyncTransforms() {
+    PhysicsSystem::Instance().SyncTransforms();
+}
 
 namespace {
 // Scripts read and set the gravity as "Physics.gravity".
 const bool kGravityRegistered = [] {
-    Registry::Instance().AddStatic(StaticMember{
-        "Physics.gravity", [](const WriteCtx& w) { return ToJson(Physics::gravity(), w); },
-        [](const json& j, ReadCtx& r) {
-            Vector3 g;
-            FromJson(g, j, r);
-            Physics::SetGravity(g);
-        }});
-    Registry::Instance().AddStatic(StaticMember{
-        "Physics.queriesHitTriggers", [](const WriteCtx& w) { return ToJson(Physics::queriesHitTriggers, w); },
-        [](const json& j, ReadCtx& r) { FromJson(Physics::queriesHitTriggers, j, r); }});
+    Registry::Instance().AddStatic(
+        StaticMember{"Physics.gravity", [](const WriteCtx& w) { return ToJson(Physics::gravity(), w); },
+                     [](const json& j, ReadCtx& r) {
+                         Vector3 g;
+                         FromJson(g, j, r);
+                         Physics::SetGravity(g);
+                     }});
+    Registry::Instance().AddStatic(
+        StaticMember{"Physics.queriesHitTriggers",
+                     [](const WriteCtx& w) { return ToJson(Physics::queriesHitTriggers, w); },
+                     [](const json& j, ReadCtx& r) { FromJson(Physics::queriesHitTriggers, j, r); }});
     return true;
 }();
 }  // namespace

@@ -31,7 +31,9 @@ void PhysicsSystem::Restart(World& w) {
     w.hooks.physicsStep = &PhysicsSystem::StepHook;
 }
 
-void PhysicsSystem::StepHook(float dt) { Instance().Step(dt); }
+void PhysicsSystem::StepHook(float dt) {
+    Instance().Step(dt);
+}
 
 void PhysicsSystem::Register(Collider* c) {
     if (c->registered_) return;

@@ -209,10 +209,9 @@ std::optional<BuiltShape> BuildShape(const ShapeDesc& desc) {
         shape->setLocalScaling(btVector3(cellX, 1, cellZ));
         shape->buildAccelerator();
         // Bullet centres the grid on its bounding box; our sample (0, 0) is at the shape origin.
-        out.offset =
-            ToBt(field->origin) + btVector3(btScalar(field->width - 1) * cellX * btScalar(0.5),
-                                            (lo + hi) * btScalar(0.5),
-                                            btScalar(field->depth - 1) * cellZ * btScalar(0.5));
+        out.offset = ToBt(field->origin) + btVector3(btScalar(field->width - 1) * cellX * btScalar(0.5),
+                                                     (lo + hi) * btScalar(0.5),
+                                                     btScalar(field->depth - 1) * cellZ * btScalar(0.5));
         out.normals = TerrainNormals(out.heights.data(), field->width, field->depth, cellX, cellZ);
         out.grid.width = field->width;
         out.grid.depth = field->depth;
@@ -498,8 +497,8 @@ void PhysicsWorld::IgnoreCollision(BodyId a, BodyId b, bool ignore) {
     if (ignore) {
         for (BodyRecord* r : {ra, rb})
             if (r->enabled && r->body->getBroadphaseHandle())
-                impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r->body->getBroadphaseHandle(),
-                                                                                  &impl_->dispatcher);
+                impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(
+                    r->body->getBroadphaseHandle(), &impl_->dispatcher);
     }
 }
 
@@ -756,8 +755,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (cp.getDistance() > 0) return 0;
-        const btCollisionObject* other = a->getCollisionObject() == probe ? b->getCollisionObject()
-                                                                          : a->getCollisionObject();
+        const btCollisionObject* other =
+            a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
         if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
         return 0;
     }
@@ -765,8 +764,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::vector<OverlapHit> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
-                                                    bool hitTriggers) const {
+std::vector<OverlapHit> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                    std::uint32_t layerMask, bool hitTriggers) const {
     std::vector<OverlapHit> out;
     if (!Finite(center) || !std::isfinite(radius) || radius < 0) return out;
     btSphereShape sphere(std::max(btScalar(radius), kMinSize));

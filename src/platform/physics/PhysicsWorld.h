@@ -46,7 +46,7 @@ struct CapsuleShape {
 struct HeightfieldShape {
     int width = 0;
     int depth = 0;
-    float cellSize = 1.0f;   // along x (and along z when cellSizeZ is 0)
+    float cellSize = 1.0f;  // along x (and along z when cellSizeZ is 0)
     std::vector<float> heights;
     Vector3 origin{};
     float cellSizeZ = 0.0f;  // along z; 0 = square cells
@@ -207,7 +207,8 @@ public:
                                       std::uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
 
     // Every collider that touches or lies inside the sphere, in no particular order.
-    std::vector<OverlapHit> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
+    std::vector<OverlapHit> OverlapSphere(const Vector3& center, float radius,
+                                          std::uint32_t layerMask = kAllLayers,
                                           bool hitTriggers = false) const;
 
     // ---- Characters

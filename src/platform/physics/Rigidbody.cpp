@@ -9,8 +9,12 @@ namespace kx {
 static const bool kForceModeRegistered = RegisterEnum<ForceMode>(
     "ForceMode", {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}});
 
-void Rigidbody::OnEnable() { PhysicsSystem::Instance().Register(this); }
-void Rigidbody::OnDisable() { PhysicsSystem::Instance().Unregister(this); }
+void Rigidbody::OnEnable() {
+    PhysicsSystem::Instance().Register(this);
+}
+void Rigidbody::OnDisable() {
+    PhysicsSystem::Instance().Unregister(this);
+}
 
 void Rigidbody::MarkMembersDirty(const Collider* except) {
     // Colliders below it that are built for it, or built before it existed.
@@ -59,19 +63,35 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     BodyId b = Body();
     if (!b.valid()) {
         switch (mode) {
-            case ForceMode::Force: force_ += force; break;
-            case ForceMode::Acceleration: force_ += force * mass; break;
-            case ForceMode::Impulse: velocity_ += force / (mass > 0 ? mass : 1e-4f); break;
-            case ForceMode::VelocityChange: velocity_ += force; break;
+            case ForceMode::Force:
+                force_ += force;
+                break;
+            case ForceMode::Acceleration:
+                force_ += force * mass;
+                break;
+            case ForceMode::Impulse:
+                velocity_ += force / (mass > 0 ? mass : 1e-4f);
+                break;
+            case ForceMode::VelocityChange:
+                velocity_ += force;
+                break;
         }
         return;
     }
     PhysicsWorld& w = PhysicsSystem::Instance().world();
     switch (mode) {
-        case ForceMode::Force: w.AddForce(b, force); break;
-        case ForceMode::Acceleration: w.AddForce(b, force * mass); break;
-        case ForceMode::Impulse: w.AddImpulse(b, force); break;
-        case ForceMode::VelocityChange: w.SetVelocity(b, w.GetVelocity(b) + force); break;
+        case ForceMode::Force:
+            w.AddForce(b, force);
+            break;
+        case ForceMode::Acceleration:
+            w.AddForce(b, force * mass);
+            break;
+        case ForceMode::Impulse:
+            w.AddImpulse(b, force);
+            break;
+        case ForceMode::VelocityChange:
+            w.SetVelocity(b, w.GetVelocity(b) + force);
+            break;
     }
 }
 
@@ -103,8 +123,12 @@ void Rigidbody::MoveRotation(Quaternion q) {
     if (registered_) PhysicsSystem::Instance().SyncTransforms();
 }
 
-Vector3 Rigidbody::position() const { return transform()->position(); }
-Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
+Vector3 Rigidbody::position() const {
+    return transform()->position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform()->rotation();
+}
 
 bool Rigidbody::IsSleeping() const {
     BodyId b = Body();
@@ -124,10 +148,15 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotation", &Rigidbody::freezeRotation)
-        .property("velocity", [](Rigidbody& r) { return r.velocity(); }, [](Rigidbody& r, Vector3 v) { r.SetVelocity(v); })
-        .property("angularVelocity", [](Rigidbody& r) { return r.angularVelocity(); },
-                  [](Rigidbody& r, Vector3 v) { r.SetAngularVelocity(v); })
-        .property("position", [](Rigidbody& r) { return r.position(); }, [](Rigidbody& r, Vector3 v) { r.MovePosition(v); })
+        .property(
+            "velocity", [](Rigidbody& r) { return r.velocity(); },
+            [](Rigidbody& r, Vector3 v) { r.SetVelocity(v); })
+        .property(
+            "angularVelocity", [](Rigidbody& r) { return r.angularVelocity(); },
+            [](Rigidbody& r, Vector3 v) { r.SetAngularVelocity(v); })
+        .property(
+            "position", [](Rigidbody& r) { return r.position(); },
+            [](Rigidbody& r, Vector3 v) { r.MovePosition(v); })
         .method("AddForce", static_cast<void (Rigidbody::*)(Vector3, ForceMode)>(&Rigidbody::AddForce))
         .method("AddForce", static_cast<void (Rigidbody::*)(Vector3)>(&Rigidbody::AddForce))
         .method("MovePosition", &Rigidbody::MovePosition)

@@ -13,7 +13,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 class Rigidbody : public Component {
 public:
     float mass = 1;
-    float drag = 0;            // linear damping per second
+    float drag = 0;  // linear damping per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;  // moved by its transform only, pushes dynamic bodies

@@ -13,9 +13,13 @@ bool SphereCollider::MakeShape(Vector3 scale, ShapeDesc& shape, Vector3& offset)
     return true;
 }
 
-void SphereCollider::FillShapeKey(ShapeKey& key) const { key[4] = radius; }
+void SphereCollider::FillShapeKey(ShapeKey& key) const {
+    key[4] = radius;
+}
 
-void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) { t.field("radius", &SphereCollider::radius); }
+void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
+    t.field("radius", &SphereCollider::radius);
+}
 
 }  // namespace kx
 

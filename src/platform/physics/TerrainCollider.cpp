@@ -7,7 +7,9 @@
 
 namespace kx {
 
-Terrain* TerrainCollider::terrain() const { return GetComponent<Terrain>(); }
+Terrain* TerrainCollider::terrain() const {
+    return GetComponent<Terrain>();
+}
 
 bool TerrainCollider::MakeShape(Vector3 /*scale*/, ShapeDesc& shape, Vector3& offset) const {
     Terrain* t = terrain();
@@ -37,7 +39,8 @@ void TerrainCollider::FillShapeKey(ShapeKey& key) const {
 }
 
 void TerrainCollider::Reflect(TypeBuilder<TerrainCollider>& t) {
-    t.property("terrainData", [](TerrainCollider& c) { return Ref<Terrain>(c.terrain()); }, nullptr);
+    t.property(
+        "terrainData", [](TerrainCollider& c) { return Ref<Terrain>(c.terrain()); }, nullptr);
 }
 
 }  // namespace kx

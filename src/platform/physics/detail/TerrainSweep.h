@@ -10,7 +10,8 @@
 namespace kx::physics_detail {
 
 // The two unit face normals of every cell, laid out as TerrainGrid::normals expects.
-std::vector<btVector3> TerrainNormals(const float* heights, int width, int depth, btScalar cellX, btScalar cellZ);
+std::vector<btVector3> TerrainNormals(const float* heights, int width, int depth, btScalar cellX,
+                                      btScalar cellZ);
 
 struct SphereSweepHit {
     btScalar fraction = 1;
