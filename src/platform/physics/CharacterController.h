@@ -41,6 +41,7 @@ private:
     CharacterId character_;
     CollisionFlags flags_ = CollisionFlags::None;
     Vector3 velocity_{};
+    Vector3 builtOffset_{};  // the capsule's centre offset in world axes, as built
     float fallSpeed_ = 0;  // SimpleMove's accumulated fall
 };
 

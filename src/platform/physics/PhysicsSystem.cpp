@@ -125,6 +125,7 @@ void PhysicsSystem::Step(float dt) {
         t->SetRotation(rotation);
         p->syncedPosition_ = p->transform()->position();
         p->syncedRotation_ = p->transform()->rotation();
+        p->SnapChain();
         // The transform may round the pose; the body keeps its own exact one.
         for (auto& m : rb->members_)
             if (m && m.get() != p) m->SyncPhysics(*world_);
