@@ -59,8 +59,8 @@ void CharacterController::SyncPhysics(PhysicsWorld& world) {
     SnapChain();
     // The centre offset turns with the object, so a turn with an off-axis centre reshapes it too.
     const Vector3 offset = q * Vector3::Scale(center, s);
-    const bool reshaped = !Same(s, syncedScale_) || MakeKey() != builtKey_ ||
-                          (offset - builtOffset_).sqrMagnitude() > 1e-8f;
+    const bool reshaped =
+        !Same(s, syncedScale_) || MakeKey() != builtKey_ || (offset - builtOffset_).sqrMagnitude() > 1e-8f;
     if (dirty_ || !character_.valid() || reshaped || gameObject()->layer != builtLayer_) {
         RemovePhysics(world);
         PhysicsSystem& sys = PhysicsSystem::Instance();

@@ -42,7 +42,7 @@ private:
     CollisionFlags flags_ = CollisionFlags::None;
     Vector3 velocity_{};
     Vector3 builtOffset_{};  // the capsule's centre offset in world axes, as built
-    float fallSpeed_ = 0;  // SimpleMove's accumulated fall
+    float fallSpeed_ = 0;    // SimpleMove's accumulated fall
 };
 
 }  // namespace kx

@@ -76,8 +76,8 @@ bool Collider::ChainUnchanged() const {
     for (const Transform* t = transform(); t; t = t->parent(), ++i) {
         if (i >= chain_.size()) return false;
         const ChainLink& l = chain_[i];
-        if (l.transform != t || !Same(l.position, t->localPosition()) || !Same(l.rotation, t->localRotation()) ||
-            !Same(l.scale, t->localScale()))
+        if (l.transform != t || !Same(l.position, t->localPosition()) ||
+            !Same(l.rotation, t->localRotation()) || !Same(l.scale, t->localScale()))
             return false;
     }
     return i == chain_.size();
