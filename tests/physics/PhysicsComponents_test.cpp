@@ -584,4 +584,25 @@ TEST_F(PhysicsComponents, CharacterControllerIsACollider) {
     EXPECT_NEAR(player->GetComponent<Collider>()->bounds().size.x, 0.4f, 1e-5f);
 }
 
+TEST_F(PhysicsComponents, ColliderReparentedUnderARigidbodyJoinsIt) {
+    Ground();
+    SceneObject* cart = SceneObject::Create("Cart");
+    cart->transform().SetPosition({0, 5, 0});
+    Rigidbody* rb = cart->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    SceneObject* load = Box("Load", {0, 5, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    load->transform().SetParent(&cart->transform());
+    ASSERT_TRUE(Physics::Raycast({0, 5, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+    rb->isKinematic = false;
+    Frames(100);
+    EXPECT_NEAR(cart->transform().position().y, 0.5f, 0.03f) << "the cart falls on its new collider";
+    load->transform().SetParent(nullptr);
+    ASSERT_TRUE(Physics::Raycast({0, 0.5f, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
 }  // namespace

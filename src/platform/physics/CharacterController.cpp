@@ -49,7 +49,7 @@ CharacterDesc CharacterController::Desc(Vector3 position, Quaternion rotation, V
 }
 
 void CharacterController::SyncPhysics(PhysicsWorld& world) {
-    if (!dirty_ && character_.valid() && ChainUnchanged() && MakeKey() == builtKey_ &&
+    if (!dirty_ && character_.valid() && CheckChain() == ChainState::Unchanged && MakeKey() == builtKey_ &&
         gameObject()->layer == builtLayer_)
         return;
     Transform* t = transform();

@@ -69,18 +69,20 @@ Collider::ShapeKey Collider::MakeKey() const {
     return key;
 }
 
-bool Collider::ChainUnchanged() const {
+Collider::ChainState Collider::CheckChain() const {
     // The local poses up the parent chain, compared as raw numbers: far cheaper than deriving the
-    // world pose, and exact (any write or re-parenting shows).
+    // world pose, and exact (any write shows). Another chain of parents means a new parent.
     size_t i = 0;
+    bool moved = false;
     for (const Transform* t = transform(); t; t = t->parent(), ++i) {
-        if (i >= chain_.size()) return false;
+        if (i >= chain_.size() || chain_[i].transform != t) return ChainState::Reparented;
         const ChainLink& l = chain_[i];
-        if (l.transform != t || !Same(l.position, t->localPosition()) ||
-            !Same(l.rotation, t->localRotation()) || !Same(l.scale, t->localScale()))
-            return false;
+        if (!moved && (!Same(l.position, t->localPosition()) || !Same(l.rotation, t->localRotation()) ||
+                       !Same(l.scale, t->localScale())))
+            moved = true;
     }
-    return i == chain_.size();
+    if (i != chain_.size()) return ChainState::Reparented;
+    return moved ? ChainState::Moved : ChainState::Unchanged;
 }
 
 void Collider::SnapChain() {
@@ -100,7 +102,10 @@ void Collider::SyncPhysics(PhysicsWorld& world) {
                               rb->drag != builtDrag_ || rb->angularDrag != builtAngularDrag_))
             dirty_ = true;
     }
-    const bool moved = dirty_ || !ChainUnchanged();
+    const ChainState chain = dirty_ ? ChainState::Moved : CheckChain();
+    // Under a new parent it may belong to another Rigidbody, or to none.
+    if (chain == ChainState::Reparented && !chain_.empty()) dirty_ = true;
+    const bool moved = dirty_ || chain != ChainState::Unchanged;
     if (moved) {
         Transform* t = transform();
         const bool full = followsRotationAndScale();

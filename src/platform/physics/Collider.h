@@ -52,8 +52,10 @@ protected:
     virtual bool movesByItself() const;
     void MarkDirty();
     ShapeKey MakeKey() const;
-    // Whether any transform from this object up to its root changed since SnapChain.
-    bool ChainUnchanged() const;
+    // Whether a transform from this object up to its root changed since SnapChain, or the chain
+    // of parents itself.
+    enum class ChainState { Unchanged, Moved, Reparented };
+    ChainState CheckChain() const;
     void SnapChain();
 
     std::uint64_t physicsKey_ = 0;  // the userData of its body or character; 0 until first built
