@@ -605,4 +605,25 @@ TEST_F(PhysicsComponents, ColliderReparentedUnderARigidbodyJoinsIt) {
     EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
+TEST_F(PhysicsComponents, TwoTriggersReportEachOtherOnceWhenOneMovesByItself) {
+    SceneObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneCounter = zone->AddComponent<PhysicsTestTriggerCounter>();
+    SceneObject* sensor = Box("Sensor", {0, 5, 0}, {1, 1, 1});
+    sensor->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* sensorCounter = sensor->AddComponent<PhysicsTestTriggerCounter>();
+    // A static trigger beside the zone from the start: neither moves, nothing is heard.
+    SceneObject* still = Box("Still", {1.8f, 0, 0}, {2, 2, 2});
+    still->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* stillCounter = still->AddComponent<PhysicsTestTriggerCounter>();
+    Rigidbody* rb = sensor->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->SetVelocity({0, -5, 0});
+    Frames(40);  // passes through the zone and out below
+    EXPECT_EQ(zoneCounter->enters, 1);
+    EXPECT_EQ(sensorCounter->enters, 1);
+    EXPECT_EQ(stillCounter->enters, 0);
+    EXPECT_EQ(zoneCounter->others, (std::vector<std::string>{"Sensor"}));
+}
+
 }  // namespace
