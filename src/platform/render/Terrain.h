@@ -1,0 +1,36 @@
+// Procedural terrain: a height grid made from seeded value noise over a rectangle. The renderer
+// draws it as a mesh and the physics builds its heightfield collider from the same grid.
+#pragma once
+#include <vector>
+
+#include "platform/scene/Scene.h"
+
+namespace kx {
+
+class Terrain : public Component {
+public:
+    // Extent in metres: x width, y the highest possible height, z depth. The object's position is
+    // the terrain's corner with the lowest x and z.
+    Vector3 size{200, 8, 200};
+    int resolution = 65;       // samples per side
+    int seed = 1;
+    float roughness = 0.5f;    // share of each finer noise octave
+    float flatRadius = 0;      // around the centre the ground is flat (a clearing for the player)
+    Color color{0.3f, 0.55f, 0.25f, 1};
+
+    // Height above the object's position at world x/z (bilinear between samples).
+    float SampleHeight(Vector3 worldPosition) const;
+    const std::vector<float>& heights() const;  // resolution*resolution, row by row along z
+    float cellSize() const { return resolution > 1 ? size.x / static_cast<float>(resolution - 1) : size.x; }
+    uint64_t revision() const { return revision_; }
+
+    void Awake() override { Rebuild(); }
+    void Rebuild();
+    static void Reflect(TypeBuilder<Terrain>& t);
+
+private:
+    std::vector<float> heights_;
+    uint64_t revision_ = 0;
+};
+
+}  // namespace kx
