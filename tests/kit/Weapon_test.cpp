@@ -169,7 +169,7 @@ TEST_F(WeaponTest, MouseLookTurnsTheRigAndFiresAlongTheView) {
     Input::SetAxis("Mouse X", 45);  // 90 degrees at sensitivity 2
     Frames(1);
     EXPECT_NEAR(rig->transform().eulerAngles().y, 90, 0.01f);
-    SceneObject* t = Target({20.5f, 2, 0});
+    SceneObject* t = Target({20.5f, 1, 0});
     auto* rec = t->AddComponent<RecordingHandler>();
     Press();
     Frames(10);
