@@ -10,7 +10,6 @@
 #include "platform/math/Math.h"
 #include "platform/scene/Scene.h"
 
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Enemy.h"
 #include "creatures/Flying1.h"
 #include "platform/physics/Physics.h"
@@ -187,6 +186,5 @@ static void BM_Birds(benchmark::State& state) {
     World::Reset();
 }
 BENCHMARK(BM_Birds)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
-#endif
 
 BENCHMARK_MAIN();

@@ -4,10 +4,7 @@
 #include "creatures/ScoreManager.h"
 #include "gameplay/OnTrigerCall.h"
 #include "platform/kit/Kit.h"
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/physics/Physics.h"
-#define KX_HAS_PHYSICS 1
-#endif
 
 using namespace kx;
 
@@ -84,9 +81,7 @@ void DamageManager::CopyTransformsRecurse(Ref<Transform> srcRef, Ref<SceneObject
     }
     if (hitobject && dst->name() == hitobject->name()) {
         if (ActionCamera* cam = ActionCamera::Find()) cam->ObjectLookAt(dst);
-#ifdef KX_HAS_PHYSICS
         if (Rigidbody* rb = dst->GetComponent<Rigidbody>()) rb->AddForce(hitvelocity, ForceMode::Impulse);
-#endif
     }
 }
 

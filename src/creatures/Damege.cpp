@@ -1,6 +1,5 @@
 // Damege's animation parameters: "Walk" is set and cleared again on every walk and idle frame, so the
 // parameter ends those frames false (the controller sees the pulse).
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Damege.h"
 
 using namespace kx;
@@ -18,4 +17,3 @@ void Damege::IdleAnimation(Animator& a) {
 }
 
 KX_REGISTER(Damege, GroundCreature)
-#endif

@@ -1,5 +1,4 @@
 // Enemy's animation parameters: "Idle" on its first frame; walk and idle each clear the other.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Enemy.h"
 
 using namespace kx;
@@ -17,4 +16,3 @@ void Enemy::IdleAnimation(Animator& a) {
 }
 
 KX_REGISTER(Enemy, GroundCreature)
-#endif

@@ -1,5 +1,4 @@
 // EnemySpawner: activation by the player's nearness, paced spawn steps, ground probe.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/EnemySpawner.h"
 
 #include "platform/physics/Physics.h"
@@ -85,4 +84,3 @@ void EnemySpawner::Reflect(TypeBuilder<EnemySpawner>& t) {
         .method("DetectGround", &EnemySpawner::DetectGround);
 }
 KX_REGISTER(EnemySpawner, kx::Behaviour)
-#endif

@@ -1,6 +1,5 @@
 // Flying1's physics step: delay, landing, animation and direction changes, altitude steering, banking,
 // turning toward the desired direction, the speed blend and the altitude clamp.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Flying1.h"
 
 using namespace kx;
@@ -192,4 +191,3 @@ void Flying1::Reflect(TypeBuilder<Flying1>& t) {
         .field("distanceFromTarget", &F::distanceFromTarget);
 }
 KX_REGISTER(Flying1, kx::Behaviour)
-#endif

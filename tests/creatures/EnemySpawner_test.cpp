@@ -1,6 +1,5 @@
 // EnemySpawner: activation radius (strict), the area's offsets, the ground probe, pacing, MaxObject,
 // PlayerEnter and an unset template.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/EnemySpawner.h"
 
 #include "creatures/CreatureWorld.h"
@@ -118,4 +117,3 @@ TEST_F(EnemySpawnerTest, DetectGroundFindsTheFirstSurfaceBelowWithin1000) {
     EXPECT_TRUE(kx::test::Near(sp->DetectGround({3, 50, 4}), Vector3(3, 0, 4)));
     EXPECT_TRUE(kx::test::Near(sp->DetectGround({3, 1500, 4}), Vector3(3, 1500, 4)));
 }
-#endif

@@ -1,6 +1,5 @@
 // Flying1 in the physics step: start with and without delay, strict timers, animation changes,
 // altitude steering and clamp, banking limits, bounded turning, homing, landing and parking.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Flying1.h"
 
 #include "creatures/CreatureWorld.h"
@@ -231,4 +230,3 @@ TEST_F(Flying1Test, LandingRaisesTurnSpeedThenParks) {
     EXPECT_FLOAT_EQ(f->timeSinceTarget, sinceTarget);
     EXPECT_FLOAT_EQ(f->turnSpeed, 90);
 }
-#endif

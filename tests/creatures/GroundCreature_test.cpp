@@ -1,6 +1,5 @@
 // Enemy and Damege on a character controller: decisions, the "Bullet" alarm, facing and movement per
 // state, the fall factor that is never reset, and the animation parameters of each.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/CreatureWorld.h"
 #include "creatures/Damege.h"
 #include "creatures/Enemy.h"
@@ -205,4 +204,3 @@ TEST_F(GroundCreatureTest, GroundCheckNeedsACollider) {
     EXPECT_FALSE(e->GroundChecking());
     EXPECT_FALSE(e->isGrounded);
 }
-#endif

@@ -2,7 +2,6 @@
 // point along its aim, ray-casts over the distance of each step and reports the first collider it
 // strikes to that collider's hit handler.
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/physics/Physics.h"
 #include "platform/scene/Scene.h"
 
@@ -41,4 +40,3 @@ private:
 };
 
 }  // namespace kx
-#endif

@@ -1,7 +1,6 @@
 // The hit handler of a collider that reacts to bullets: it carries the zone code, plays a hit sound at
 // the point of impact and leaves impact marks under a child named "FX". Game zones derive from it.
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include <memory>
 #include <vector>
 
@@ -34,4 +33,3 @@ public:
 };
 
 }  // namespace kx
-#endif

@@ -1,10 +1,10 @@
 // The player's weapon: input to shots, aim through the pointer or the view, scope zoom, clip and reload.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/kit/Weapon.h"
 
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/kit/Bullet.h"
+#include "platform/kit/HitHandler.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/EventSystem.h"
 
@@ -85,7 +85,7 @@ Vector3 Weapon::AimPoint() const {
     while (rig->parent()) rig = rig->parent();
     // The first collider under the aim that is not part of the rig itself.
     for (const RaycastHit& hit : Physics::RaycastAll(ray.origin, ray.direction, Range)) {
-        if (!hit.collider || hit.collider->isTrigger) continue;
+        if (!hit.collider || (hit.collider->isTrigger && !hit.collider->GetComponent<HitHandler>())) continue;
         bool own = false;
         for (SceneObject* o = hit.collider->gameObject(); o && !own; o = o->parent()) own = o == rig;
         if (!own) return hit.point;
@@ -154,4 +154,3 @@ void Weapon::Reflect(TypeBuilder<Weapon>& t) {
 }  // namespace kx
 
 KX_REGISTER(kx::Weapon, kx::Behaviour)
-#endif

@@ -2,7 +2,6 @@
 // turns the rig with the mouse axes and fires along the view), fires bullets on mouse button 0 or
 // the "Fire1" axis, and zooms its scope by narrowing the camera's field of view (button 1 or Zoom()).
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include <memory>
 
 #include "platform/render/Components.h"
@@ -62,4 +61,3 @@ private:
 };
 
 }  // namespace kx
-#endif
