@@ -144,6 +144,16 @@ TEST_F(WeaponTest, APressOnAButtonDoesNotFire) {
     EXPECT_EQ(gun->shotsFired, 1);
 }
 
+TEST_F(WeaponTest, FireOperationShootsThroughTheCrosshairWhereverThePointerIs) {
+    SceneObject* ahead = Target({0, 1, 20});
+    auto* rec = ahead->AddComponent<RecordingHandler>();
+    Frames(1);
+    Input::SetMousePosition(Vector3(1200, 100, 0));  // on a fire button in the corner
+    EXPECT_TRUE(gun->TryFire());
+    Frames(10);
+    EXPECT_EQ(rec->hits, 1);
+}
+
 TEST_F(WeaponTest, ClipEmptiesThenReloads) {
     gun->ClipSize = 2;
     gun->Ammo = 2;

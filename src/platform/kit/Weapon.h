@@ -39,20 +39,26 @@ public:
     void Start() override;
     void Update() override;
 
-    // Fires one shot now if the weapon is ready (cooled down, loaded). Returns the bullet or nullptr.
+    // Fires one shot now if the weapon is ready (cooled down, loaded), through the centre of the view
+    // (the crosshair): what a fire button on the screen does. Returns the bullet or nullptr.
     Bullet* Fire();
+    // The same through a screen pixel: a press on the scene aims where it lands.
+    Bullet* FireAt(Vector3 screenPoint);
     bool TryFire() { return Fire() != nullptr; }
     void Zoom(bool on) { zoomed = on; }
     void ToggleZoom() { zoomed = !zoomed; }
     void Reload();
-    // Where a shot fired now would go: the first thing under the aim, or the aim line at Range.
+    // Where a shot through the centre of the view would go: the first thing under the aim, or the aim
+    // line at Range.
     Vector3 AimPoint() const;
     bool ready() const;
 
     static void Reflect(TypeBuilder<Weapon>& t);
 
 private:
-    Ray AimRay() const;
+    Ray AimRay(Vector3 screenPoint) const;
+    Vector3 AimPointAlong(const Ray& ray) const;
+    Bullet* Shoot(const Ray& aim);
     void Look();
     void EaseFieldOfView();
     double lastShot_ = -1e9;
