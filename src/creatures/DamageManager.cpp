@@ -22,7 +22,8 @@ bool DamageManager::ApplyDamage(int damage, Vector3 velosity, Ref<SceneObject> h
     return Damage(damage, velosity, hit.get(), distance);
 }
 
-bool DamageManager::ApplyDamage(int damage, Vector3 velosity, Ref<SceneObject> hit, float distance, int suffix) {
+bool DamageManager::ApplyDamage(int damage, Vector3 velosity, Ref<SceneObject> hit, float distance,
+                                int suffix) {
     if (hp < 1) return true;
     deadsuffix = suffix;
     return Damage(damage, velosity, hit.get(), distance);
@@ -96,7 +97,8 @@ void DamageManager::Reflect(TypeBuilder<DamageManager>& t) {
         .field("deadsuffix", &DM::deadsuffix)
         .field("hitvelocity", &DM::hitvelocity)
         .field("hitobject", &DM::hitobject)
-        .method("ApplyDamage", static_cast<bool (DM::*)(int, Vector3, Ref<SceneObject>, float)>(&DM::ApplyDamage))
+        .method("ApplyDamage",
+                static_cast<bool (DM::*)(int, Vector3, Ref<SceneObject>, float)>(&DM::ApplyDamage))
         .method("ApplyDamage",
                 static_cast<bool (DM::*)(int, Vector3, Ref<SceneObject>, float, int)>(&DM::ApplyDamage))
         .method("Dead", &DM::Dead)

@@ -4,7 +4,9 @@
 
 using namespace kx;
 
-void Damege::FirstFrameAnimation(Animator& a) { a.SetBool("Walk", true); }
+void Damege::FirstFrameAnimation(Animator& a) {
+    a.SetBool("Walk", true);
+}
 
 void Damege::WalkAnimation(Animator& a) {
     a.SetBool("Walk", true);

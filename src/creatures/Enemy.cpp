@@ -3,7 +3,9 @@
 
 using namespace kx;
 
-void Enemy::FirstFrameAnimation(Animator& a) { a.SetBool("Idle", true); }
+void Enemy::FirstFrameAnimation(Animator& a) {
+    a.SetBool("Idle", true);
+}
 
 void Enemy::WalkAnimation(Animator& a) {
     a.SetBool("Walk", true);

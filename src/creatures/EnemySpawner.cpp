@@ -49,7 +49,8 @@ void EnemySpawner::Spawn() {
     int dx = Random::Range(-hx, hx);
     int dz = Random::Range(-hz, hz);
     // The probe starts at the spawner's own height: the spawner sits above the ground it serves.
-    Vector3 p = DetectGround(transform()->position() + Vector3(static_cast<float>(dx), 0, static_cast<float>(dz)));
+    Vector3 p =
+        DetectGround(transform()->position() + Vector3(static_cast<float>(dx), 0, static_cast<float>(dz)));
     if (SceneObject* copy = SceneObject::Instantiate(*Objectman[indexSpawn], p, Quaternion::identity()))
         spawnList.emplace_back(copy);
     indexSpawn = Random::Range(0, static_cast<int>(Objectman.size()));

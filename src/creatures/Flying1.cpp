@@ -61,15 +61,17 @@ void Flying1::FixedUpdate() {
         timeSinceAnim = 0;
         prevSpeed = speed;
         // An empty animation range maps every value to the low end of the speed range.
-        speed = currentAnim == 0 ? idleSpeed
-                                 : Mathf::Lerp(moveSpeedMinMax.x, moveSpeedMinMax.y,
-                                               Mathf::InverseLerp(animSpeedMinMax.x, animSpeedMinMax.y, currentAnim));
+        speed = currentAnim == 0
+                    ? idleSpeed
+                    : Mathf::Lerp(moveSpeedMinMax.x, moveSpeedMinMax.y,
+                                  Mathf::InverseLerp(animSpeedMinMax.x, animSpeedMinMax.y, currentAnim));
     }
 
     // 5. Direction change.
     if (changeTarget < 0) {
         rotateTarget = ChangeDirection(pos);
-        changeTarget = returnToBase ? 0.2f : Random::Range(changeTargetEveryFromTo.x, changeTargetEveryFromTo.y);
+        changeTarget =
+            returnToBase ? 0.2f : Random::Range(changeTargetEveryFromTo.x, changeTargetEveryFromTo.y);
         timeSinceTarget = 0;
     }
 

@@ -33,7 +33,8 @@ void rayGun::checkLaser() {
     if (Physics::Raycast(origin, dir, hit, 300)) {
         endPoint = hit.point;
         if (hit.collider)
-            if (Rigidbody* rb = hit.collider->GetComponent<Rigidbody>()) rb->AddForce(dir, ForceMode::Impulse);
+            if (Rigidbody* rb = hit.collider->GetComponent<Rigidbody>())
+                rb->AddForce(dir, ForceMode::Impulse);
     }
     if (!beam) return;
     beam->SetPositionCount(2);

@@ -89,7 +89,7 @@ TEST_F(EnemySpawnerTest, PacedByTimeSpawnFromTheLastSpawn) {
 
 TEST_F(EnemySpawnerTest, SmallAreaNoGroundAndAlwaysActive) {
     World::Current().roots()[0]->SetActive(false);  // no floor
-    player->SetTag("Untagged");                       // nobody near
+    player->SetTag("Untagged");                     // nobody near
     sp->PlayerEnter = false;
     sp->transform()->SetLocalScale(Vector3(1.9f, 1, 1.5f));
     sp->MaxObject = 3;

@@ -142,9 +142,9 @@ TEST_F(Flying1Test, SpeedBlendsOverSwitchSeconds) {
 }
 
 TEST_F(Flying1Test, AltitudeMarginSteersSteeplyAndTheClampHoldsTheBand) {
-    Flying1* low = Bird({30, 15, 0});    // below yMin + 10
-    Flying1* high = Bird({30, 95, 0});   // above yMax - 10
-    Flying1* under = Bird({30, 5, 0});   // outside the band
+    Flying1* low = Bird({30, 15, 0});   // below yMin + 10
+    Flying1* high = Bird({30, 95, 0});  // above yMax - 10
+    Flying1* under = Bird({30, 5, 0});  // outside the band
     for (Flying1* f : {low, high, under}) {
         f->changeTarget = 100;
         f->rotateTarget = Vector3(1, 0, 0);
@@ -159,7 +159,7 @@ TEST_F(Flying1Test, AltitudeMarginSteersSteeplyAndTheClampHoldsTheBand) {
 TEST_F(Flying1Test, BankTargetAndBankAngleStayWithin45) {
     Flying1* f = Bird({30, 50, 0});
     f->changeTarget = 100;
-    f->turnSpeed = 10000;  // bank at once
+    f->turnSpeed = 10000;                     // bank at once
     f->rotateTarget = Vector3(-1, 0, 0.01f);  // nearly behind: 180 degrees off
     Steps(1);
     EXPECT_FLOAT_EQ(std::fabs(f->zturn), 45);

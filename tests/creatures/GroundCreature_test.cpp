@@ -33,7 +33,8 @@ protected:
 
 TEST_F(GroundCreatureTest, FirstFrameDecidesWalkOrIdleWithEqualOdds) {
     std::vector<Enemy*> herd;
-    for (int i = 0; i < 200; ++i) herd.push_back(Creature<Enemy>({float(i % 20) * 3, 0.01f, float(i / 20) * 3}));
+    for (int i = 0; i < 200; ++i)
+        herd.push_back(Creature<Enemy>({float(i % 20) * 3, 0.01f, float(i / 20) * 3}));
     Frames(1);
     int walk = 0, idle = 0;
     for (Enemy* e : herd) {

@@ -102,9 +102,13 @@ Vector3 Weapon::AimPoint() const {
     return AimPointAlong(AimRay(Vector3(Screen::width() * 0.5f, Screen::height() * 0.5f, 0)));
 }
 
-Bullet* Weapon::Fire() { return Shoot(AimRay(Vector3(Screen::width() * 0.5f, Screen::height() * 0.5f, 0))); }
+Bullet* Weapon::Fire() {
+    return Shoot(AimRay(Vector3(Screen::width() * 0.5f, Screen::height() * 0.5f, 0)));
+}
 
-Bullet* Weapon::FireAt(Vector3 screenPoint) { return Shoot(AimRay(screenPoint)); }
+Bullet* Weapon::FireAt(Vector3 screenPoint) {
+    return Shoot(AimRay(screenPoint));
+}
 
 Bullet* Weapon::Shoot(const Ray& aim) {
     if (!ready()) return nullptr;
@@ -161,7 +165,8 @@ void Weapon::Reflect(TypeBuilder<Weapon>& t) {
         .method("ToggleZoom", &Weapon::ToggleZoom)
         .method("Reload", &Weapon::Reload)
         .method("AimPoint", &Weapon::AimPoint)
-        .property("ready", [](Weapon& w) { return w.ready(); }, nullptr);
+        .property(
+            "ready", [](Weapon& w) { return w.ready(); }, nullptr);
 }
 
 }  // namespace kx

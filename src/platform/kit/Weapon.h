@@ -21,16 +21,16 @@ public:
     int HitForce = 200;
     float BulletSpeed = 400;
     float Range = 1000;
-    float FireRate = 0.8f;   // seconds between shots
-    bool AutoFire = false;   // false: one shot per press, as a bolt-action rifle
-    int ClipSize = 5;        // 0: unlimited
+    float FireRate = 0.8f;  // seconds between shots
+    bool AutoFire = false;  // false: one shot per press, as a bolt-action rifle
+    int ClipSize = 5;       // 0: unlimited
     int Ammo = 5;
     float ReloadTime = 2;
     bool MouseLook = false;
-    float LookSensitivity = 2;   // degrees per unit of "Mouse X"/"Mouse Y"
+    float LookSensitivity = 2;  // degrees per unit of "Mouse X"/"Mouse Y"
     float NormalFOV = 60;
     float ZoomFOV = 15;
-    float ZoomSpeed = 12;        // how fast the field of view follows, per second
+    float ZoomSpeed = 12;  // how fast the field of view follows, per second
     bool zoomed = false;
     std::shared_ptr<AudioClip> FireSound;
     int shotsFired = 0;
