@@ -32,6 +32,10 @@ void WindowInput::Apply(const InputEvents& e, float dt, bool takePointerPresses)
         if (k != "Escape" || !padBack_) Input::SetKey(k, false);
     }
     for (const std::string& k : e.keysHeld) Input::SetKey(k, true);
+    // A key that stopped being held without its release (focus lost) is released too.
+    for (const std::string& k : held_)
+        if (!e.keysHeld.count(k) && (k != "Escape" || !padBack_)) Input::SetKey(k, false);
+    held_ = e.keysHeld;
 
     // The controller's Back button is the back key too.
     const bool padBack = e.controller.connected && e.controller.buttonsHeld.count("Back") > 0;

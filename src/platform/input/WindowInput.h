@@ -2,6 +2,9 @@
 // buttons (touch arrives as the pointer), the mouse motion and wheel axes, and a game controller
 // (right stick looks like the mouse, left stick moves, A or the right trigger fires).
 #pragma once
+#include <set>
+#include <string>
+
 #include "platform/render/Window.h"
 
 namespace kx {
@@ -21,6 +24,7 @@ public:
     void Apply(const InputEvents& events, float dt, bool takePointerPresses = true);
 
 private:
+    std::set<std::string> held_;  // keys held after the last Apply
     bool padFire_ = false;
     bool padBack_ = false;
     bool keyboardEscape_ = false;
