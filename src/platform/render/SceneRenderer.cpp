@@ -40,7 +40,18 @@ UiRect ToDrawRect(const Rect& screen) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() = default;
+SceneRenderer::SceneRenderer() {
+    // Coarser copies of the round primitives (the full ones have 24 segments) and the plane.
+    auto make = [](MeshData m) { return std::make_shared<const MeshData>(std::move(m)); };
+    lods_.push_back({MeshData::SharedPrimitive(PrimitiveType::Sphere).get(), make(MeshData::Sphere(12, 8)),
+                     make(MeshData::Sphere(8, 5))});
+    lods_.push_back({MeshData::SharedPrimitive(PrimitiveType::Capsule).get(), make(MeshData::Capsule(12, 4)),
+                     make(MeshData::Capsule(8, 2))});
+    lods_.push_back({MeshData::SharedPrimitive(PrimitiveType::Cylinder).get(), make(MeshData::Cylinder(12)),
+                     make(MeshData::Cylinder(8))});
+    lods_.push_back({MeshData::SharedPrimitive(PrimitiveType::Plane).get(), make(MeshData::Plane(3)),
+                     make(MeshData::Plane(1))});
+}
 SceneRenderer::~SceneRenderer() = default;
 
 // ---------------------------------------------------------------- caches
@@ -140,12 +151,38 @@ void SceneRenderer::BuildScene(RenderFrame& frame) {
     frame.fog.end = std::min(fogEnd, cam->farClipPlane);
     frame.fog.start = std::min(fogStart, frame.fog.end * 0.5f);
 
+    ApplyLevelOfDetail(frame, cam->fieldOfView);
+
     frame.light = RenderLight{};
     if (firstLight_) {
         frame.light.direction = firstLight_->transform()->forward();
         frame.light.color = firstLight_->color;
         frame.light.intensity = firstLight_->intensity;
         frame.light.ambient = firstLight_->ambient;
+    }
+}
+
+void SceneRenderer::ApplyLevelOfDetail(RenderFrame& frame, float fieldOfView) const {
+    const float tanHalf = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
+    const float focal = static_cast<float>(Screen::height()) * 0.5f / tanHalf;  // pixels per unit at 1 m
+    const Vector3 eye = frame.camera.position;
+    for (MeshDraw& d : frame.meshes) {
+        const LodLevels* lod = nullptr;
+        for (const LodLevels& l : lods_)
+            if (l.full == d.mesh.get()) lod = &l;
+        if (!lod) continue;
+        const Matrix4x4& m = d.model;
+        const float sx = Vector3(m.m[0], m.m[1], m.m[2]).magnitude();
+        const float sy = Vector3(m.m[4], m.m[5], m.m[6]).magnitude();
+        const float sz = Vector3(m.m[8], m.m[9], m.m[10]).magnitude();
+        const auto& c = d.mesh->sphereCenter;
+        const Vector3 centre = m.MultiplyPoint3x4(Vector3(c[0], c[1], c[2]));
+        const float radius = d.mesh->sphereRadius * std::max(sx, std::max(sy, sz));
+        const float distance = (centre - eye).magnitude();
+        if (distance <= radius) continue;
+        const float pixels = radius * focal / distance;
+        if (pixels < lodLowPixels) d.mesh = lod->low;
+        else if (pixels < lodMediumPixels) d.mesh = lod->medium;
     }
 }
 
