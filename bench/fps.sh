@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Frames per second of a gameplay scene in the real window at 1280x720, drawn by Mesa's software
 # renderer under a private Xvfb display: the median of the game's once-a-second "fps N" lines
-# over 10 s (after 2 s of warm-up). Prints the per-second figures, the median and nproc.
+# over 10 s (after 2 s of warm-up). Prints the per-second figures, the median and nproc, and
+# keeps a picture of the scene in BUILD/fps_scene.png.
 #
 #   bench/fps.sh [ASSETS_DIR [SCENE_FILE]]
 #
@@ -76,8 +77,11 @@ if [ ${#FIGURES[@]} -eq 0 ]; then
   exit 1
 fi
 MEDIAN=$(printf '%s\n' "${FIGURES[@]}" | sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2] + a[NR/2+1]) / 2}')
+# The picture of the measured scene, for a look.
+[ -f "$WORK/last.png" ] && cp "$WORK/last.png" "$ROOT/$BUILD/fps_scene.png"
 echo "scene: $SCENE ($ASSETS)"
 echo "per second: ${FIGURES[*]}"
 echo "median fps: $MEDIAN"
 echo "nproc: $(nproc)"
+[ -f "$ROOT/$BUILD/fps_scene.png" ] && echo "picture: $ROOT/$BUILD/fps_scene.png"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

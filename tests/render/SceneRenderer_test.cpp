@@ -282,6 +282,17 @@ TEST_F(SceneRendererTest, WidgetsDrawInCanvasOrderThenHierarchyOrderWithTopLeftR
     EXPECT_NE(QuadAt(list, {440, 110 - 10, 200, 20}), nullptr);
 }
 
+TEST_F(SceneRendererTest, TextWrapsOnlyWhenTheLinesFitTheRectangle) {
+    Load("Ui");
+    UiDrawList list;
+    renderer.BuildUi(list);
+    ASSERT_NE(TextOf(list, "WIDE PARAGRAPH TEXT"), nullptr);
+    ASSERT_NE(TextOf(list, "WIDE TITLE TEXT"), nullptr);
+    EXPECT_TRUE(TextOf(list, "WIDE PARAGRAPH TEXT")->style.wrap);  // tall enough for three lines
+    EXPECT_FALSE(TextOf(list, "WIDE TITLE TEXT")->style.wrap);    // one line high: overflows instead
+    EXPECT_TRUE(TextOf(list, "back")->style.wrap);                 // fits either way
+}
+
 TEST_F(SceneRendererTest, ALargerWindowScalesRectsAndTextUniformly) {
     Load("Ui");
     Screen::SetSize(2560, 1440);
