@@ -1,0 +1,295 @@
+// KX_Customization: choosing, previewing and buying items of the shop's four categories, putting
+// back the stored choices on leaving, and easing the showroom camera to each category's pose.
+#include "menus/KX_Customization.h"
+
+#include "menus/KX_PlayerSelection.h"
+#include "menus/PlayerCustomization.h"
+#include "platform/store/KeyValueStore.h"
+#include "profile/KX_SaveData.h"
+#include "profile/KX_SoundManager.h"
+
+using namespace kx;
+
+namespace {
+constexpr int kOwned = 2;
+constexpr float kCameraEasing = 0.5f;
+enum { kColor, kTyre, kSpoiler, kDecal };
+
+void SetActive(const Ref<SceneObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+int Pid() { return PlayerCustomization::instance ? PlayerCustomization::instance->playerID : 0; }
+bool Owned(const char* prefix, int id) {
+    return KeyValueStore::Current().GetInt(PlayerCustomization::OwnedKey(prefix, Pid(), id), 0) == kOwned;
+}
+}  // namespace
+
+// What one category is made of; the four differ only in these.
+struct KX_Customization::Category {
+    const char* ownedPrefix;
+    std::string appliedKey;
+    Ref<SceneObject> buyButton;
+    int PlayerCustomization::*activeId;           // null for the colour, kept in activeColorID
+    void (PlayerCustomization::*preview)();
+    void (PlayerCustomization::*purchase)();
+};
+
+KX_Customization::Category KX_Customization::CategoryOf(int which) {
+    int pid = Pid();
+    switch (which) {
+        case kColor:
+            return {"colorPurchased", PlayerCustomization::AppliedColorKey(pid), buyColorsBtn, nullptr, nullptr, nullptr};
+        case kTyre:
+            return {"tyrePurchased", PlayerCustomization::AppliedKey("PlayerTyres", pid), buyTyresBtn,
+                    &PlayerCustomization::activeTyresID, &PlayerCustomization::updateTyres,
+                    &PlayerCustomization::buyTyres};
+        case kSpoiler:
+            return {"spoilerPurchased", PlayerCustomization::AppliedKey("PlayerSpoilers", pid), buySpoilerBtn,
+                    &PlayerCustomization::activeSpoilerID, &PlayerCustomization::updateSpoilers,
+                    &PlayerCustomization::buySpoilers};
+        default:
+            return {"decalsPurchased", PlayerCustomization::AppliedKey("PlayerDecals", pid), buyDecalsBtn,
+                    &PlayerCustomization::activeDecalsID, &PlayerCustomization::updateDecals,
+                    &PlayerCustomization::buyDecals};
+    }
+}
+
+void KX_Customization::OnEnable() {
+    colors();
+    if (auto* shown = SceneObject::FindObjectOfType<PlayerCustomization>()) {
+        if (defaultColor) defaultColor->color = shown->defaultColor;
+        if (!allColors.empty()) allColors[0] = shown->defaultColor;
+    }
+    SetActive(buyColorsBtn, false);
+    SetActive(buyTyresBtn, false);
+    isColorPurchased();
+    isTyrePurchased();
+    isSpoilerPurchased();
+    isDecalPurchased();
+    onStart();
+}
+
+void KX_Customization::OnDisable() {
+    // The showroom camera goes back to its default pose.
+    if (KX_PlayerSelection::instance) KX_PlayerSelection::instance->defaultPosition = true;
+}
+
+void KX_Customization::Update() {
+    if (colorPosition) updateCameraPosition(cameraColorPosition);
+    if (tyrePosition) updateCameraPosition(cameraTyrePosition);
+    if (spoilerPosition) updateCameraPosition(cameraSpoilerPosition);
+    if (decalsPosition) updateCameraPosition(cameraDecalsPosition);
+}
+
+void KX_Customization::updateCameraPosition(Ref<Transform> position) {
+    auto ps = KX_PlayerSelection::instance;
+    if (!position || !ps || !ps->mainCamera) return;
+    float t = Mathf::Clamp01(Time::timeScale() * kCameraEasing);
+    Transform& cam = ps->mainCamera->transform();
+    cam.SetPosition(Vector3::Lerp(cam.position(), position->position(), t));
+    cam.SetRotation(Quaternion::Lerp(cam.rotation(), position->rotation(), t));
+}
+
+void KX_Customization::HideBuyButtons() {
+    SetActive(buyColorsBtn, false);
+    SetActive(buyTyresBtn, false);
+    SetActive(buySpoilerBtn, false);
+    SetActive(buyDecalsBtn, false);
+}
+
+void KX_Customization::SwitchTo(bool color, bool tyre, bool spoiler, bool decal) {
+    colorPosition = color;
+    tyrePosition = tyre;
+    spoilerPosition = spoiler;
+    decalsPosition = decal;
+    HideBuyButtons();
+}
+
+void KX_Customization::colors() { SwitchTo(true, false, false, false); }
+void KX_Customization::tyres() { SwitchTo(false, true, false, false); }
+void KX_Customization::Spoilers() { SwitchTo(false, false, true, false); }
+void KX_Customization::Decals() { SwitchTo(false, false, false, true); }
+
+void KX_Customization::engines() {
+    colorPosition = false;
+    tyrePosition = false;
+    spoilerPosition = true;  // decalsPosition stays as it is
+    SetActive(buyTyresBtn, false);
+    SetActive(buyColorsBtn, false);
+}
+
+void KX_Customization::RefreshLabels(const char* ownedPrefix, std::vector<Ref<SceneObject>>& items) {
+    for (size_t id = 1; id < items.size(); ++id) {  // item 0 is free and carries no price
+        if (!items[id] || items[id]->transform().childCount() == 0) continue;
+        auto* label = items[id]->transform().GetChild(0)->gameObject()->GetComponent<Text>();
+        if (label) label->text = Owned(ownedPrefix, static_cast<int>(id)) ? "Purchased" : "Price:100";
+    }
+}
+
+void KX_Customization::isColorPurchased() { RefreshLabels("colorPurchased", UI_ColorsObj); }
+void KX_Customization::isTyrePurchased() { RefreshLabels("tyrePurchased", UI_TyresObj); }
+void KX_Customization::isSpoilerPurchased() { RefreshLabels("spoilerPurchased", UI_SpoilersObj); }
+void KX_Customization::isDecalPurchased() { RefreshLabels("decalsPurchased", UI_DecalsObj); }
+
+void KX_Customization::Choose(int which, int id) {
+    Category c = CategoryOf(which);
+    auto& store = KeyValueStore::Current();
+    if (id == 0) {
+        SetActive(c.buyButton, false);
+        store.SetInt(c.appliedKey, 0);
+    } else if (Owned(c.ownedPrefix, id)) {
+        SetActive(c.buyButton, false);
+        store.SetInt(c.appliedKey, id);
+    } else {
+        SetActive(c.buyButton, true);  // a preview only: the applied choice stays
+    }
+}
+
+void KX_Customization::updateTyres(int tyresID) {
+    playBtnSound();
+    if (auto pc = PlayerCustomization::instance) {
+        pc->activeTyresID = tyresID;
+        pc->updateTyres();
+    }
+    Choose(kTyre, tyresID);
+}
+
+void KX_Customization::updateSpoiler(int SpoilerID) {
+    playBtnSound();
+    if (auto pc = PlayerCustomization::instance) {
+        pc->activeSpoilerID = SpoilerID;
+        pc->updateSpoilers();
+    }
+    Choose(kSpoiler, SpoilerID);
+}
+
+void KX_Customization::updateDecals(int DecalsID) {
+    playBtnSound();
+    if (auto pc = PlayerCustomization::instance) {
+        pc->activeDecalsID = DecalsID;
+        pc->updateDecals();
+    }
+    Choose(kDecal, DecalsID);
+}
+
+void KX_Customization::ApplyColor(int colorID) {
+    auto ps = KX_PlayerSelection::instance;
+    if (!ps || ps->current < 0 || ps->current >= static_cast<int>(Players.size())) return;
+    if (colorID < 0 || colorID >= static_cast<int>(allColors.size())) return;
+    // The materials are the player's shared assets: the colour stays on them for the whole run.
+    for (auto& m : Players[ps->current].playerMat)
+        if (m) m->color = allColors[colorID];
+}
+
+void KX_Customization::updateColor(int colorID) {
+    playBtnSound();
+    Choose(kColor, colorID);
+    ApplyColor(colorID);
+    activeColorID = colorID;
+}
+
+void KX_Customization::Buy(int which) {
+    auto& profile = KX_SaveData::Instance();
+    if (profile.Coins() < ItemPrice) {
+        SetActive(insufficentCash, true);
+        return;
+    }
+    Category c = CategoryOf(which);
+    {
+        // Coins, owned flag and applied choice of one purchase land together or not at all.
+        auto tx = KeyValueStore::Current().Begin();
+        if (which == kColor) {
+            ApplyColor(activeColorID);
+            KeyValueStore::Current().SetInt(c.appliedKey, activeColorID);
+            profile.SetCoins(profile.Coins() - ItemPrice);
+            KeyValueStore::Current().SetInt(PlayerCustomization::OwnedKey(c.ownedPrefix, Pid(), activeColorID), kOwned);
+        } else {
+            if (auto pc = PlayerCustomization::instance) (pc.get()->*c.purchase)();
+            profile.SetCoins(profile.Coins() - ItemPrice);
+        }
+        tx.Commit();
+    }
+    SetActive(c.buyButton, false);
+    SetActive(successfullyPurchased, true);
+    switch (which) {
+        case kColor: isColorPurchased(); break;
+        case kTyre: isTyrePurchased(); break;
+        case kSpoiler: isSpoilerPurchased(); break;
+        default: isDecalPurchased(); break;
+    }
+}
+
+void KX_Customization::buyColor() { Buy(kColor); }
+void KX_Customization::buyTyres() { Buy(kTyre); }
+void KX_Customization::buySpoiler() { Buy(kSpoiler); }
+void KX_Customization::buyDecals() { Buy(kDecal); }
+
+void KX_Customization::backBtn() {
+    playBtnSound();
+    // Previews that were not bought are undone: the stored choices go back on the player.
+    ApplyColor(KeyValueStore::Current().GetInt(PlayerCustomization::AppliedColorKey(Pid()), 0));
+    if (auto ps = KX_PlayerSelection::instance) ps->backtoPlayerSelection.Invoke();
+    if (auto pc = PlayerCustomization::instance) {
+        pc->checkTyres();
+        pc->checkSpoilers();
+        pc->checkDecals();
+    }
+}
+
+void KX_Customization::onStart() {
+    SetActive(colorBar, true);
+    SetActive(tyreBar, false);
+}
+
+void KX_Customization::playBtnSound() {
+    if (auto sm = KX_SoundManager::instance) sm->onButtonClickSound(sm->buttonMainSound);
+}
+
+void KX_Customization::Reflect(TypeBuilder<KX_Customization>& t) {
+    t.field("defaultColor", &KX_Customization::defaultColor)
+        .field("allColors", &KX_Customization::allColors)
+        .field("UI_ColorsObj", &KX_Customization::UI_ColorsObj)
+        .field("UI_TyresObj", &KX_Customization::UI_TyresObj)
+        .field("UI_SpoilersObj", &KX_Customization::UI_SpoilersObj)
+        .field("UI_DecalsObj", &KX_Customization::UI_DecalsObj)
+        .field("Players", &KX_Customization::Players)
+        .field("insufficentCash", &KX_Customization::insufficentCash)
+        .field("successfullyPurchased", &KX_Customization::successfullyPurchased)
+        .field("buyColorsBtn", &KX_Customization::buyColorsBtn)
+        .field("buyTyresBtn", &KX_Customization::buyTyresBtn)
+        .field("buySpoilerBtn", &KX_Customization::buySpoilerBtn)
+        .field("buyDecalsBtn", &KX_Customization::buyDecalsBtn)
+        .field("colorBar", &KX_Customization::colorBar)
+        .field("tyreBar", &KX_Customization::tyreBar)
+        .field("cameraColorPosition", &KX_Customization::cameraColorPosition)
+        .field("cameraTyrePosition", &KX_Customization::cameraTyrePosition)
+        .field("cameraSpoilerPosition", &KX_Customization::cameraSpoilerPosition)
+        .field("cameraDecalsPosition", &KX_Customization::cameraDecalsPosition)
+        .field("colorPosition", &KX_Customization::colorPosition)
+        .field("tyrePosition", &KX_Customization::tyrePosition)
+        .field("spoilerPosition", &KX_Customization::spoilerPosition)
+        .field("decalsPosition", &KX_Customization::decalsPosition)
+        .field("activeColorID", &KX_Customization::activeColorID)
+        .method("colors", &KX_Customization::colors)
+        .method("tyres", &KX_Customization::tyres)
+        .method("Spoilers", &KX_Customization::Spoilers)
+        .method("Decals", &KX_Customization::Decals)
+        .method("engines", &KX_Customization::engines)
+        .method("updateColor", &KX_Customization::updateColor)
+        .method("updateTyres", &KX_Customization::updateTyres)
+        .method("updateSpoiler", &KX_Customization::updateSpoiler)
+        .method("updateDecals", &KX_Customization::updateDecals)
+        .method("buyColor", &KX_Customization::buyColor)
+        .method("buyTyres", &KX_Customization::buyTyres)
+        .method("buySpoiler", &KX_Customization::buySpoiler)
+        .method("buyDecals", &KX_Customization::buyDecals)
+        .method("backBtn", &KX_Customization::backBtn)
+        .method("isColorPurchased", &KX_Customization::isColorPurchased)
+        .method("isTyrePurchased", &KX_Customization::isTyrePurchased)
+        .method("isSpoilerPurchased", &KX_Customization::isSpoilerPurchased)
+        .method("isDecalPurchased", &KX_Customization::isDecalPurchased)
+        .method("updateCameraPosition", &KX_Customization::updateCameraPosition)
+        .method("onStart", &KX_Customization::onStart)
+        .method("playBtnSound", &KX_Customization::playBtnSound);
+}
+KX_REGISTER(KX_Customization, kx::Behaviour)

@@ -1,0 +1,5 @@
+// gunTextureManager: a behaviour the customization scenes place without fields or operations of its own.
+#pragma once
+#include "platform/scene/Scene.h"
+
+class gunTextureManager : public kx::Behaviour {};
