@@ -13,7 +13,8 @@ Section index
   5. the player rig and weapons
   6. scenes: splash, main menu, player selection, level selection
   7. gameplay scenes and their levels
-  8. main
+  8. the content tests made from the level table
+  9. main
 """
 
 import copy
@@ -1274,26 +1275,26 @@ ENVS = {
 # corral: a fenced pen that completes the hunt when an animal is driven into it;
 # opening: a camera sequence before the hunt.
 LEVEL_PLAN = [
-    dict(obj="Hunt 2 {Deer}s grazing in the clearing in front of your hide.", kill=2,
+    dict(obj="Hunt 2 {Deer} grazing in the clearing in front of your hide.", kill=2,
          herd=[("Deer", 3, 32, 45)], patrol=45),
-    dict(obj="Hunt 3 {Deer}s. A {Wolf} prowls nearby: keep it away from you!", kill=3, opening=True,
+    dict(obj="Hunt 3 {Deer}. A lone {Wolf1} prowls nearby: keep it away from you!", kill=3, opening=True,
          herd=[("Deer", 3, 40, 60)], wolves=1, spawner=["Deer"], spawn_max=2, patrol=60),
-    dict(obj="Hunt 3 {Boar}s before the time runs out.", kill=3, timer=(3, 0),
+    dict(obj="Hunt 3 {Boar} before the time runs out.", kill=3, timer=(3, 0),
          herd=[("Boar", 4, 35, 60)], patrol=60),
-    dict(obj="Hunt 3 {Deer}s before they escape over the ridge behind the red flags.", kill=3, border=True,
+    dict(obj="Hunt 3 {Deer} before they escape over the ridge behind the red flags.", kill=3, border=True,
          herd=[("Deer", 5, 40, 65)], patrol=80),
-    dict(obj="Shoot 3 {Bird}s circling over the lake.", kill=3, opening=True, birds=(5, 2),
+    dict(obj="Shoot 3 {Bird} circling above the hills.", kill=3, opening=True, birds=(5, 2),
          herd=[("Deer", 2, 60, 80)], patrol=60),
     dict(obj="Hunt 4 animals in 2:30 and don't let any escape past the flags.", kill=4, timer=(2, 30), border=True,
          herd=[("Deer", 3, 45, 70), ("Boar", 2, 40, 60)], spawner=["Deer", "Boar"], spawn_max=3, patrol=85),
-    dict(obj="{Wolf}s hunt in this valley. Take down 3 of them before they reach you.", kill=3,
+    dict(obj="{Wolf} hunt in this valley. Take down 3 of them before they reach you.", kill=3,
          wolves=3, herd=[("Deer", 2, 70, 90)], patrol=70),
     dict(obj="The great herd: hunt 6 animals in 4 minutes.", kill=6, timer=(4, 0), opening=True,
          herd=[("Deer", 4, 50, 90), ("Boar", 3, 50, 90)], spawner=["Deer", "Boar"], spawn_max=4, birds=(3, 0),
          patrol=100),
-    dict(obj="Drive a {Deer} into the fenced pen, or hunt 4 of them.", kill=4, corral=True,
+    dict(obj="Drive one of the {Deer} into the fenced pen, or hunt 4 of them.", kill=4, corral=True,
          herd=[("Deer", 6, 45, 80)], patrol=70),
-    dict(obj="Master hunt: 8 animals in 5 minutes, none may escape, wolves about.", kill=8, timer=(5, 0),
+    dict(obj="Master hunt: 8 animals in 5 minutes, none may escape, {Wolf} about.", kill=8, timer=(5, 0),
          border=True, wolves=2, herd=[("Deer", 5, 55, 100), ("Boar", 4, 55, 100)], spawner=["Deer", "Boar"],
          spawn_max=4, birds=(3, 1), patrol=110),
 ]
@@ -1304,9 +1305,19 @@ def level_rewards(env):
     return [e["coin_base"] + 50 * i + (25 * (i // 3)) for i in range(len(LEVEL_PLAN))]
 
 
+PLURALS = {"Deer": "deer", "Reindeer": "reindeer", "Antelope": "antelopes", "Boar": "boars", "Musk Ox": "musk oxen",
+           "Warthog": "warthogs", "Wolf": "wolves", "Snow Wolf": "snow wolves", "Jackal": "jackals",
+           "Crow": "crows", "Snow Owl": "snow owls", "Vulture": "vultures"}
+
+
 def objective_text(plan, env):
-    names = {k: v[0] for k, v in ENV_CREATURES[env].items()}
-    return plan["obj"].format(**names)
+    """Objective texts name the environment's animals: "{Deer}" is the plural, "{Deer1}" one of them."""
+    names = {}
+    for k, v in ENV_CREATURES[env].items():
+        names[k] = PLURALS[v[0]]
+        names[k + "1"] = v[0].lower()
+    t = plan["obj"].format(**names)
+    return t[0].upper() + t[1:]
 
 
 def build_level(env, i, plan, ground, rnd):
@@ -1422,7 +1433,7 @@ def gameplay_hud():
         panel("Objective", 0, -170, 760, 150, C_DARK, [
             label("Caption", "OBJECTIVE", 0, 50, 700, 34, 24, C_GOLD, bold=True),
             obj("Text", [rt(0, 0, 700, 70), text_comp("", 28, C_TEXT),
-                         comp("Typingtext1", {"PlayButton": ref("objectiveOk"), "Delay": 0.03})], id="objectiveText"),
+                         comp("Typingtext1", {"PlayButton": ref("objectiveOk"), "Delay": 0.04})], id="objectiveText"),
             button("Ok", "GOT IT", 0, -50, 160, 44, [show("objective", False)], C_GREEN, 22, id="objectiveOk")],
             id="objective", active=False, anchor=(0.5, 1)),
         panel("EscapeWarning", 0, 120, 760, 90, [0.6, 0.1, 0.08, 0.9], [
@@ -1534,7 +1545,109 @@ def gameplay_scene(env):
 
 
 # =============================================================================================
-# 8. main
+# 8. the content tests: one scenario per gameplay scene, made from the same level table
+# =============================================================================================
+
+def gameplay_test(env):
+    e = ENVS[env]
+    cur = {"normal": "CurrentLevel", "snow": "CurrentLevelSnow", "desert": "CurrentLevelDesert"}[env]
+    counter = {"normal": "Level", "snow": "levelSnow", "desert": "levelDesert"}[env]
+    rewards = level_rewards(env)
+    steps = [{"load": "KX_Splash"}, {"frames": 1}]
+    for i, plan in enumerate(LEVEL_PLAN):
+        n = i + 1
+        timer = plan.get("timer")
+        steps += [
+            {"set": "KX_SaveData.Instance." + cur, "value": i},
+            {"load": e["scene"]},
+            {"frames": 2},
+            {"expect": {"active": "/Levels/Level%d" % n, "equals": True}},
+            {"expect": {"exists": "/Levels/Level%d" % (n % len(LEVEL_PLAN) + 1), "equals": False}},
+            {"expect": {"active": "/SoundManager/GameplayMusic", "equals": True}},
+            {"expect": {"active": "/HUD/Objective", "equals": True}},
+            {"expect": {"field": "/GameController:KX_GameController.levels[%d].coinReward" % i, "equals": rewards[i]}},
+            {"expect": {"active": "/HUD/Timer", "equals": bool(timer)}},
+            {"expect": {"field": "OnTrigerCall.instance", "equals": {"path": "/Levels/Level%d/Mission" % n}}},
+            {"expect": {"field": "/Levels/Level%d/Mission:OnTrigerCall.LevelCompleteMission" % n, "equals": plan["kill"]}},
+        ]
+        if timer:
+            total = timer[0] * 60 + timer[1] - 1
+            steps.append({"expect": {"text": "/HUD/Timer/Text", "equals": "%02d:%02d" % (total // 60, total % 60)}})
+        if plan.get("opening"):
+            steps += [{"expect": {"active": "/Player", "equals": False}},
+                      {"expect": {"active": "/Levels/Level%d/OpeningCamera1" % n, "equals": True}},
+                      {"seconds": 25.1},
+                      {"expect": {"active": "/Player", "equals": True}},
+                      {"expect": {"active": "/HUD", "equals": True}}]
+        else:
+            steps.append({"expect": {"active": "/Player", "equals": True}})
+        steps += [{"seconds": 0.1 + 0.04 * (len(objective_text(plan, env)) + 2)},
+                  {"expect": {"text": "/HUD/Objective/Text", "equals": objective_text(plan, env)}},
+                  {"expect": {"active": "/HUD/Objective/Ok", "equals": True}},
+                  {"click": "/HUD/Objective/Ok"},
+                  {"expect": {"active": "/HUD/Objective", "equals": False}}]
+    # Level 1 to the end: pause and resume, completion, the doubled reward, the next level.
+    steps += [
+        {"set": "KX_SaveData.Instance." + cur, "value": 0},
+        {"load": e["scene"]},
+        {"frames": 2},
+        {"click": "/HUD/Pause"},
+        {"expect": {"active": "/Dialogs/PauseMenu", "equals": True}},
+        # The pause's interstitial moment lets the game run under the overlay for 3 s, then pauses.
+        {"expect": {"active": "/adsManager/AdCanvas", "equals": True}},
+        {"seconds": 3.1},
+        {"expect": {"active": "/adsManager/AdCanvas", "equals": False}},
+        {"expect": {"time_scale": None, "equals": 0}},
+        {"click": "/Dialogs/PauseMenu/Window/Resume"},
+        {"expect": {"time_scale": None, "equals": 1}},
+        {"expect": {"active": "/Dialogs/PauseMenu", "equals": False}},
+        {"call": "/GameController:KX_GameController.levelCompleted"},
+        {"expect": {"active": "/Dialogs/LevelCompleteBanner", "equals": True}},
+        {"seconds": 1.1},
+        {"expect": {"active": "/Dialogs/LevelComplete", "equals": True}},
+        {"expect": {"time_scale": None, "equals": 0}},
+        {"expect": {"store": "coins", "equals": rewards[0]}},
+        {"expect": {"store": counter, "equals": 2}},
+        {"expect": {"text": "/Dialogs/LevelComplete/Window/RewardRow/Amount", "equals": str(rewards[0])}},
+        {"click": "/Dialogs/LevelComplete/Window/DoubleReward"},
+        {"expect": {"store": "coins", "equals": rewards[0] * 2}},
+        {"expect": {"store": "gems", "equals": e["gem_base"]}},
+        {"expect": {"active": "/Dialogs/LevelComplete/Window/DoubleReward", "equals": False}},
+        {"expect": {"text": "/Dialogs/LevelComplete/Window/Coins/Amount", "equals": str(rewards[0] * 2)}},
+        {"click": "/Dialogs/LevelComplete/Window/Next"},
+        {"expect": {"field": "KX_SaveData.Instance." + cur, "equals": 1}},
+        {"frames": 2},
+        {"expect": {"scene": None, "equals": e["scene"]}},
+        {"expect": {"active": "/Levels/Level2", "equals": True}},
+        {"expect": {"time_scale": None, "equals": 1}},
+    ]
+    # A timed level that runs out: the failure dialog, then back to level selection.
+    t = next(i for i, p in enumerate(LEVEL_PLAN) if p.get("timer"))
+    secs = LEVEL_PLAN[t]["timer"][0] * 60 + LEVEL_PLAN[t]["timer"][1]
+    steps += [
+        {"set": "KX_SaveData.Instance." + cur, "value": t},
+        {"load": e["scene"]},
+        {"seconds": secs - 5},
+        {"expect": {"active": "/Dialogs/LevelFailed", "equals": False}},
+        {"expect": {"color": "/HUD/Timer/Text", "equals": [1, 0, 0, 1]}},
+        {"seconds": 7},
+        {"expect": {"active": "/Dialogs/LevelFailed", "equals": True}},
+        {"expect": {"active": "/Dialogs/TimeUp", "equals": True}},
+        {"click": "/Dialogs/LevelFailed/Window/Menu"},
+        {"frames": 1},
+        {"expect": {"scene": None, "equals": "KX_LevelSelection"}},
+    ]
+    doc = {"description": "Every level of %s activates with its objective, mission, countdown and opening; level 1 "
+                          "completes with its reward doubled and leads to level 2; a countdown that runs out fails "
+                          "the hunt. Written by tools/make_scenes.py." % e["scene"],
+           "memory_mb": 1024, "steps": steps}
+    path = os.path.join(ROOT, "tests", "content", "gameplay_%s.scenario.json" % env)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(doc, indent=1) + "\n")
+
+
+# =============================================================================================
+# 9. main
 # =============================================================================================
 
 SCENE_FILES = [("KX_Splash", "scenes/KX_Splash.json"), ("KX_MainMenu", "scenes/KX_MainMenu.json"),
@@ -1558,6 +1671,8 @@ def main():
         docs[ENVS[env]["scene"]] = gameplay_scene(env)
     for name, rel in SCENE_FILES:
         write_json(rel, docs[name])
+    for env in ENVS:
+        gameplay_test(env)
     write_json("build.json", {"scenes": [rel for _, rel in SCENE_FILES]})
     write_json("app.json", {"package": "com.kxhunt.wildhunt", "version": "1.0", "store_host": "https://store.kxhunt.example"})
     print("make_scenes: wrote %d files under %s" % (len(set(WRITTEN)), ASSETS))
