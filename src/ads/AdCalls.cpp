@@ -35,11 +35,15 @@ T& Require(const std::unique_ptr<T>& p) {
 
 }  // namespace
 
-bool AdCalls::IsValidSDK() { return SystemInfo::systemMemorySize() >= MemoryGateMB; }
+bool AdCalls::IsValidSDK() {
+    return SystemInfo::systemMemorySize() >= MemoryGateMB;
+}
 
 void AdCalls::Start() {
-    if (!instance) instance = this;
-    else SceneObject::Destroy(gameObject());  // the first service of the run stays
+    if (!instance)
+        instance = this;
+    else
+        SceneObject::Destroy(gameObject());  // the first service of the run stays
     SceneObject::DontDestroyOnLoad(gameObject());
     sdkvalid = IsValidSDK();
 }

@@ -13,9 +13,13 @@ kx::Ref<AdmobAds> AdmobAds::instance;
 namespace {
 
 [[maybe_unused]] const bool kAdSizes = RegisterEnum<AdSizes>("AdSizes", {{"Banner", 0}, {"SmartBanner", 1}});
-[[maybe_unused]] const bool kAdPositions = RegisterEnum<AdPosition>(
-    "AdPosition", {{"Top", 0}, {"Bottom", 1}, {"TopLeft", 2}, {"TopRight", 3}, {"BottomLeft", 4},
-                   {"BottomRight", 5}, {"Center", 6}});
+[[maybe_unused]] const bool kAdPositions = RegisterEnum<AdPosition>("AdPosition", {{"Top", 0},
+                                                                                   {"Bottom", 1},
+                                                                                   {"TopLeft", 2},
+                                                                                   {"TopRight", 3},
+                                                                                   {"BottomLeft", 4},
+                                                                                   {"BottomRight", 5},
+                                                                                   {"Center", 6}});
 
 // The network's published test identifiers.
 const char* const kTestInterstitial = "ca-app-pub-3940256099942544/1033173712";
@@ -34,12 +38,16 @@ AdmobAds::~AdmobAds() {
     BigBannerView.reset();
 }
 
-bool AdmobAds::IsValidSDK() { return AdCalls::IsValidSDK(); }
+bool AdmobAds::IsValidSDK() {
+    return AdCalls::IsValidSDK();
+}
 
 void AdmobAds::Start() {
     self_ = this;
-    if (!instance) instance = this;
-    else SceneObject::Destroy(gameObject());  // the first service of the run stays
+    if (!instance)
+        instance = this;
+    else
+        SceneObject::Destroy(gameObject());  // the first service of the run stays
     SceneObject::DontDestroyOnLoad(gameObject());
     if (TestAds) {
         Admob_Interstitial_Android = kTestInterstitial;
@@ -87,8 +95,8 @@ void AdmobAds::RequestBanner2() {
 void AdmobAds::RequestForBigBanner() {
     if (!IsValidSDK()) return;
     Log::line("Banner BigRequest Req");
-    BigBannerView = std::make_unique<BannerView>(Admob_BigBanner_Android3, AdSize(300, 250), _BigbannerPosition,
-                                                 "bigbanner");
+    BigBannerView = std::make_unique<BannerView>(Admob_BigBanner_Android3, AdSize(300, 250),
+                                                 _BigbannerPosition, "bigbanner");
     BigBannerView->LoadAd(AdRequest{});
 }
 
@@ -144,13 +152,17 @@ void AdmobAds::HideBanner() {
     HideBigBanner_1();
 }
 
-bool AdmobAds::CheckInterstitial() { return interstitial && interstitial->IsLoaded(); }
+bool AdmobAds::CheckInterstitial() {
+    return interstitial && interstitial->IsLoaded();
+}
 
 void AdmobAds::ShowInterstitial() {
     if (interstitial) interstitial->Show();
 }
 
-bool AdmobAds::CheckRewarded() { return rewardedAd && rewardedAd->IsLoaded(); }
+bool AdmobAds::CheckRewarded() {
+    return rewardedAd && rewardedAd->IsLoaded();
+}
 
 void AdmobAds::ShowRewarded() {
     if (rewardedAd) rewardedAd->Show();
@@ -197,11 +209,16 @@ void AdmobAds::Reflect(TypeBuilder<AdmobAds>& t) {
         .field("TwoBanners", &AdmobAds::TwoBanners)
         .field("BigBanner", &AdmobAds::BigBanner)
         // Which ad objects exist, for scripts (the objects themselves belong to the SDK).
-        .property("hasInterstitial", [](AdmobAds& a) { return a.interstitial != nullptr; }, nullptr)
-        .property("hasRewardedAd", [](AdmobAds& a) { return a.rewardedAd != nullptr; }, nullptr)
-        .property("hasBannerView1", [](AdmobAds& a) { return a.bannerView1 != nullptr; }, nullptr)
-        .property("hasBannerView2", [](AdmobAds& a) { return a.bannerView2 != nullptr; }, nullptr)
-        .property("hasBigBannerView", [](AdmobAds& a) { return a.BigBannerView != nullptr; }, nullptr)
+        .property(
+            "hasInterstitial", [](AdmobAds& a) { return a.interstitial != nullptr; }, nullptr)
+        .property(
+            "hasRewardedAd", [](AdmobAds& a) { return a.rewardedAd != nullptr; }, nullptr)
+        .property(
+            "hasBannerView1", [](AdmobAds& a) { return a.bannerView1 != nullptr; }, nullptr)
+        .property(
+            "hasBannerView2", [](AdmobAds& a) { return a.bannerView2 != nullptr; }, nullptr)
+        .property(
+            "hasBigBannerView", [](AdmobAds& a) { return a.BigBannerView != nullptr; }, nullptr)
         .method("RequestForBigBanner", &AdmobAds::RequestForBigBanner)
         .method("RequestBanner1", &AdmobAds::RequestBanner1)
         .method("RequestBanner2", &AdmobAds::RequestBanner2)

@@ -9,21 +9,30 @@ using namespace kx;
 kx::Ref<VexaAds> VexaAds::instance;
 
 namespace {
-const char* BoolText(bool b) { return b ? "True" : "False"; }
+const char* BoolText(bool b) {
+    return b ? "True" : "False";
+}
 }  // namespace
 
-bool VexaAds::IsValidSDK() { return AdCalls::IsValidSDK(); }
+bool VexaAds::IsValidSDK() {
+    return AdCalls::IsValidSDK();
+}
 
 void VexaAds::Start() {
-    if (!instance) instance = this;
-    else SceneObject::Destroy(gameObject());  // the first service of the run stays
+    if (!instance)
+        instance = this;
+    else
+        SceneObject::Destroy(gameObject());  // the first service of the run stays
     SceneObject::DontDestroyOnLoad(gameObject());
     if (!IsValidSDK()) return;
     _adUnitIdInterstitial = "Interstitial_Android";
     _adUnitIdRewarded = "Rewarded_Android";
     Ads2::Initialize(VexaIdAndroid, TestAds);
     // Nothing else issues a first load (later loads follow a failed show or a completed
-    // rewarded video), so without these the flags could never become true.
+    // rewarded video), so without these the flags could never become true. A copy that is
+    // removing itself does not load: a newer load of a placement takes over the pending one,
+    // and its result would go to the copy instead of the service that stays.
+    if (instance != this) return;
     Ads2::Load(*_adUnitIdInterstitial, this);
     Ads2::Load(*_adUnitIdRewarded, this);
 }
@@ -69,8 +78,10 @@ void VexaAds::OnShowClick(const std::string&) {}
 
 void VexaAds::OnShowComplete(const std::string& placement, Ads2::CompletionState state) {
     if (!IsRewarded(placement) || state != Ads2::CompletionState::Completed) return;
-    if (AdCalls::instance) AdCalls::instance->RewardUser();
-    else Log::line("Vexa reward: no AdCalls to deliver the reward");
+    if (AdCalls::instance)
+        AdCalls::instance->RewardUser();
+    else
+        Log::line("Vexa reward: no AdCalls to deliver the reward");
     Ads2::Load(*_adUnitIdRewarded, this);
 }
 

@@ -26,9 +26,11 @@ public:
 
     // Load listener.
     void OnAdLoaded(const std::string& placement) override;
-    void OnAdFailedToLoad(const std::string& placement, kx::Ads2::LoadError error, const std::string& message) override;
+    void OnAdFailedToLoad(const std::string& placement, kx::Ads2::LoadError error,
+                          const std::string& message) override;
     // Show listener.
-    void OnShowFailure(const std::string& placement, kx::Ads2::ShowError error, const std::string& message) override;
+    void OnShowFailure(const std::string& placement, kx::Ads2::ShowError error,
+                       const std::string& message) override;
     void OnShowStart(const std::string& placement) override;
     void OnShowClick(const std::string& placement) override;
     void OnShowComplete(const std::string& placement, kx::Ads2::CompletionState state) override;
@@ -37,5 +39,7 @@ public:
 
 private:
     bool IsRewarded(const std::string& p) const { return _adUnitIdRewarded && p == *_adUnitIdRewarded; }
-    bool IsInterstitial(const std::string& p) const { return _adUnitIdInterstitial && p == *_adUnitIdInterstitial; }
+    bool IsInterstitial(const std::string& p) const {
+        return _adUnitIdInterstitial && p == *_adUnitIdInterstitial;
+    }
 };

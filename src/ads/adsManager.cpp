@@ -6,8 +6,10 @@ using namespace kx;
 kx::Ref<adsManager> adsManager::instance;
 
 void adsManager::Start() {
-    if (!instance) instance = this;
-    else SceneObject::Destroy(gameObject());  // the first scheduler of the run stays
+    if (!instance)
+        instance = this;
+    else
+        SceneObject::Destroy(gameObject());  // the first scheduler of the run stays
     SceneObject::DontDestroyOnLoad(gameObject());
 }
 

@@ -6,14 +6,20 @@
 
 using namespace kx;
 
-void testReward::OnEnable() { AdCalls::OnRewardCompleted.Subscribe(this, &testReward::GiveReward); }
+void testReward::OnEnable() {
+    AdCalls::OnRewardCompleted.Subscribe(this, &testReward::GiveReward);
+}
 
-void testReward::OnDisable() { AdCalls::OnRewardCompleted.Unsubscribe(this, &testReward::GiveReward); }
+void testReward::OnDisable() {
+    AdCalls::OnRewardCompleted.Unsubscribe(this, &testReward::GiveReward);
+}
 
 void testReward::GiveReward(const std::string& rewardvalue) {
     if (!cashs) return;
-    if (rewardvalue == "x2") cashs->text = "cash x2";
-    else if (rewardvalue == "x4") cashs->text = "cash x4";
+    if (rewardvalue == "x2")
+        cashs->text = "cash x2";
+    else if (rewardvalue == "x4")
+        cashs->text = "cash x4";
 }
 
 void testReward::Reward() {

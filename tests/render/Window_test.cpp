@@ -13,6 +13,10 @@
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Screenshot.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
@@ -42,9 +46,25 @@ MeshDraw Draw(std::shared_ptr<const MeshData> mesh, const Matrix4x4& model, cons
     return d;
 }
 
+// SDL's video start-up (D-Bus) and Mesa's GL driver keep allocations to the end of the process,
+// which the leak checker reports; allocations made while a window exists are left out of it.
+// Our own mesh, text and audio code is leak-checked by its own tests.
+void IgnoreLeaks(bool ignore) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (ignore) {
+        __lsan_disable();
+    } else {
+        __lsan_enable();
+    }
+#else
+    (void)ignore;
+#endif
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        IgnoreLeaks(true);
         std::string error;
         window = Window::Create({}, &error);
         if (!window) GTEST_SKIP() << "no display: " << error;
@@ -54,6 +74,7 @@ protected:
     void TearDown() override {
         renderer.reset();
         window.reset();
+        IgnoreLeaks(false);
     }
     std::unique_ptr<Window> window;
     std::unique_ptr<FrameRenderer> renderer;
@@ -92,9 +113,22 @@ TEST_F(WindowTest, DrawsMeshesLinesAndTextAndSavesAPicture) {
     ring.fillMethod = FillMethod::Radial360;
     ring.fillAmount = 0.7f;
     frame.ui.AddQuad(ring);
+    // A picture whose top row is red and bottom row blue must show red on top.
+    auto picture = std::make_shared<TextureData>(
+        2, 2, std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255});
+    picture->linearFilter = false;
+    frame.ui.AddImage({1100, 560, 100, 100}, picture);
+    // A textured, lit terrain patch (exercises mesh textures and the heightfield).
+    std::vector<float> heights;
+    for (int i = 0; i < 9 * 9; ++i) heights.push_back(0.3f * std::sin(static_cast<float>(i)));
+    MeshDraw terrain = Draw(std::make_shared<MeshData>(MeshData::Heightfield(heights, 9, 9, 4, 4)),
+                            Matrix4x4::TRS({-6, 0, 2}, Quaternion(), {1, 1, 1}), {0.8f, 0.8f, 0.8f, 1});
+    terrain.texture = picture;
+    frame.meshes.push_back(terrain);
 
     renderer->Render(frame, w, h);
-    EXPECT_EQ(renderer->stats().meshesDrawn, 3);
+    EXPECT_EQ(renderer->stats().glErrors, 0);
+    EXPECT_EQ(renderer->stats().meshesDrawn, 4);
     EXPECT_EQ(renderer->stats().meshesCulled, 1);
     EXPECT_GE(renderer->stats().uiBatches, 2);
 
@@ -124,6 +158,10 @@ TEST_F(WindowTest, DrawsMeshesLinesAndTextAndSavesAPicture) {
         for (int x = w / 2 - 150; x < w / 2 + 150; ++x)
             if (at(x, y)[0] > 240 && at(x, y)[1] > 240 && at(x, y)[2] > 240) ++white;
     EXPECT_GT(white, 300);
+    EXPECT_EQ(at(1150, 580)[0], 255);
+    EXPECT_EQ(at(1150, 580)[2], 0);
+    EXPECT_EQ(at(1150, 640)[0], 0);
+    EXPECT_EQ(at(1150, 640)[2], 255);
 
     const char* outEnv = std::getenv("KX_SCREENSHOT_OUT");
     std::string path = outEnv ? outEnv : (std::filesystem::temp_directory_path() / "kxhunt_window_test.png").string();

@@ -356,6 +356,8 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     d.CollectGarbage();
+    while (glGetError() != GL_NO_ERROR) {
+    }  // errors from before this frame are not ours
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -519,6 +521,7 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
     }
     glBindVertexArray(0);
     glUseProgram(0);
+    for (GLenum e = glGetError(); e != GL_NO_ERROR && stats_.glErrors < 16; e = glGetError()) ++stats_.glErrors;
 }
 
 }  // namespace kx

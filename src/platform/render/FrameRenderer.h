@@ -78,6 +78,7 @@ struct RenderStats {
     int meshesCulled = 0;
     size_t triangles = 0;
     int uiBatches = 0;
+    int glErrors = 0;  // OpenGL errors raised while drawing this frame (0 unless something is wrong)
 };
 
 class FrameRenderer {

@@ -272,6 +272,7 @@ private:
         Log::clearCaptured();
         World::Reset();
         Input::Reset();
+        EventSystem::Reset();
         AudioSystem::ResetCounts();
         Application::ResetRecords();
         Application::SetHeadless(true);
@@ -286,7 +287,10 @@ private:
         } catch (const std::exception& e) {
             throw ScriptError(e.what());
         }
-        World::Current().hooks.sampleInput = [] { Input::Sample(); };
+        World::Current().hooks.sampleInput = [] {
+            Input::Sample();
+            EventSystem::Process();
+        };
         World::Current().hooks.endFrame = [] { Input::EndFrame(); };
         World::Current().hooks.beginGui = [] { GUI::BeginPass(); };
 

@@ -2,3 +2,4 @@
 #pragma once
 #include "platform/ui/Gui.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/EventSystem.h"
