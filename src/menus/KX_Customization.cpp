@@ -18,7 +18,9 @@ enum { kColor, kTyre, kSpoiler, kDecal };
 void SetActive(const Ref<SceneObject>& o, bool on) {
     if (o) o->SetActive(on);
 }
-int Pid() { return PlayerCustomization::instance ? PlayerCustomization::instance->playerID : 0; }
+int Pid() {
+    return PlayerCustomization::instance ? PlayerCustomization::instance->playerID : 0;
+}
 bool Owned(const char* prefix, int id) {
     return KeyValueStore::Current().GetInt(PlayerCustomization::OwnedKey(prefix, Pid(), id), 0) == kOwned;
 }
@@ -29,7 +31,7 @@ struct KX_Customization::Category {
     const char* ownedPrefix;
     std::string appliedKey;
     Ref<SceneObject> buyButton;
-    int PlayerCustomization::*activeId;           // null for the colour, kept in activeColorID
+    int PlayerCustomization::*activeId;  // null for the colour, kept in activeColorID
     void (PlayerCustomization::*preview)();
     void (PlayerCustomization::*purchase)();
 };
@@ -38,18 +40,29 @@ KX_Customization::Category KX_Customization::CategoryOf(int which) {
     int pid = Pid();
     switch (which) {
         case kColor:
-            return {"colorPurchased", PlayerCustomization::AppliedColorKey(pid), buyColorsBtn, nullptr, nullptr, nullptr};
+            return {"colorPurchased", PlayerCustomization::AppliedColorKey(pid),
+                    buyColorsBtn,     nullptr,
+                    nullptr,          nullptr};
         case kTyre:
-            return {"tyrePurchased", PlayerCustomization::AppliedKey("PlayerTyres", pid), buyTyresBtn,
-                    &PlayerCustomization::activeTyresID, &PlayerCustomization::updateTyres,
+            return {"tyrePurchased",
+                    PlayerCustomization::AppliedKey("PlayerTyres", pid),
+                    buyTyresBtn,
+                    &PlayerCustomization::activeTyresID,
+                    &PlayerCustomization::updateTyres,
                     &PlayerCustomization::buyTyres};
         case kSpoiler:
-            return {"spoilerPurchased", PlayerCustomization::AppliedKey("PlayerSpoilers", pid), buySpoilerBtn,
-                    &PlayerCustomization::activeSpoilerID, &PlayerCustomization::updateSpoilers,
+            return {"spoilerPurchased",
+                    PlayerCustomization::AppliedKey("PlayerSpoilers", pid),
+                    buySpoilerBtn,
+                    &PlayerCustomization::activeSpoilerID,
+                    &PlayerCustomization::updateSpoilers,
                     &PlayerCustomization::buySpoilers};
         default:
-            return {"decalsPurchased", PlayerCustomization::AppliedKey("PlayerDecals", pid), buyDecalsBtn,
-                    &PlayerCustomization::activeDecalsID, &PlayerCustomization::updateDecals,
+            return {"decalsPurchased",
+                    PlayerCustomization::AppliedKey("PlayerDecals", pid),
+                    buyDecalsBtn,
+                    &PlayerCustomization::activeDecalsID,
+                    &PlayerCustomization::updateDecals,
                     &PlayerCustomization::buyDecals};
     }
 }
@@ -105,10 +118,18 @@ void KX_Customization::SwitchTo(bool color, bool tyre, bool spoiler, bool decal)
     HideBuyButtons();
 }
 
-void KX_Customization::colors() { SwitchTo(true, false, false, false); }
-void KX_Customization::tyres() { SwitchTo(false, true, false, false); }
-void KX_Customization::Spoilers() { SwitchTo(false, false, true, false); }
-void KX_Customization::Decals() { SwitchTo(false, false, false, true); }
+void KX_Customization::colors() {
+    SwitchTo(true, false, false, false);
+}
+void KX_Customization::tyres() {
+    SwitchTo(false, true, false, false);
+}
+void KX_Customization::Spoilers() {
+    SwitchTo(false, false, true, false);
+}
+void KX_Customization::Decals() {
+    SwitchTo(false, false, false, true);
+}
 
 void KX_Customization::engines() {
     colorPosition = false;
@@ -119,6 +140,7 @@ void KX_Customization::engines() {
 }
 
 void KX_Customization::RefreshLabels(const char* ownedPrefix, std::vector<Ref<SceneObject>>& items) {
+    if (!PlayerCustomization::instance) return;     // no player model: nothing is owned by anyone
     for (size_t id = 1; id < items.size(); ++id) {  // item 0 is free and carries no price
         if (!items[id] || items[id]->transform().childCount() == 0) continue;
         auto* label = items[id]->transform().GetChild(0)->gameObject()->GetComponent<Text>();
@@ -126,12 +148,21 @@ void KX_Customization::RefreshLabels(const char* ownedPrefix, std::vector<Ref<Sc
     }
 }
 
-void KX_Customization::isColorPurchased() { RefreshLabels("colorPurchased", UI_ColorsObj); }
-void KX_Customization::isTyrePurchased() { RefreshLabels("tyrePurchased", UI_TyresObj); }
-void KX_Customization::isSpoilerPurchased() { RefreshLabels("spoilerPurchased", UI_SpoilersObj); }
-void KX_Customization::isDecalPurchased() { RefreshLabels("decalsPurchased", UI_DecalsObj); }
+void KX_Customization::isColorPurchased() {
+    RefreshLabels("colorPurchased", UI_ColorsObj);
+}
+void KX_Customization::isTyrePurchased() {
+    RefreshLabels("tyrePurchased", UI_TyresObj);
+}
+void KX_Customization::isSpoilerPurchased() {
+    RefreshLabels("spoilerPurchased", UI_SpoilersObj);
+}
+void KX_Customization::isDecalPurchased() {
+    RefreshLabels("decalsPurchased", UI_DecalsObj);
+}
 
 void KX_Customization::Choose(int which, int id) {
+    if (!PlayerCustomization::instance) return;  // the keys need the shown player's id
     Category c = CategoryOf(which);
     auto& store = KeyValueStore::Current();
     if (id == 0) {
@@ -189,6 +220,7 @@ void KX_Customization::updateColor(int colorID) {
 }
 
 void KX_Customization::Buy(int which) {
+    if (!PlayerCustomization::instance) return;  // no player model to buy for: no coins taken
     auto& profile = KX_SaveData::Instance();
     if (profile.Coins() < ItemPrice) {
         SetActive(insufficentCash, true);
@@ -202,9 +234,10 @@ void KX_Customization::Buy(int which) {
             ApplyColor(activeColorID);
             KeyValueStore::Current().SetInt(c.appliedKey, activeColorID);
             profile.SetCoins(profile.Coins() - ItemPrice);
-            KeyValueStore::Current().SetInt(PlayerCustomization::OwnedKey(c.ownedPrefix, Pid(), activeColorID), kOwned);
+            KeyValueStore::Current().SetInt(
+                PlayerCustomization::OwnedKey(c.ownedPrefix, Pid(), activeColorID), kOwned);
         } else {
-            if (auto pc = PlayerCustomization::instance) (pc.get()->*c.purchase)();
+            (PlayerCustomization::instance.get()->*c.purchase)();
             profile.SetCoins(profile.Coins() - ItemPrice);
         }
         tx.Commit();
@@ -212,22 +245,39 @@ void KX_Customization::Buy(int which) {
     SetActive(c.buyButton, false);
     SetActive(successfullyPurchased, true);
     switch (which) {
-        case kColor: isColorPurchased(); break;
-        case kTyre: isTyrePurchased(); break;
-        case kSpoiler: isSpoilerPurchased(); break;
-        default: isDecalPurchased(); break;
+        case kColor:
+            isColorPurchased();
+            break;
+        case kTyre:
+            isTyrePurchased();
+            break;
+        case kSpoiler:
+            isSpoilerPurchased();
+            break;
+        default:
+            isDecalPurchased();
+            break;
     }
 }
 
-void KX_Customization::buyColor() { Buy(kColor); }
-void KX_Customization::buyTyres() { Buy(kTyre); }
-void KX_Customization::buySpoiler() { Buy(kSpoiler); }
-void KX_Customization::buyDecals() { Buy(kDecal); }
+void KX_Customization::buyColor() {
+    Buy(kColor);
+}
+void KX_Customization::buyTyres() {
+    Buy(kTyre);
+}
+void KX_Customization::buySpoiler() {
+    Buy(kSpoiler);
+}
+void KX_Customization::buyDecals() {
+    Buy(kDecal);
+}
 
 void KX_Customization::backBtn() {
     playBtnSound();
     // Previews that were not bought are undone: the stored choices go back on the player.
-    ApplyColor(KeyValueStore::Current().GetInt(PlayerCustomization::AppliedColorKey(Pid()), 0));
+    if (PlayerCustomization::instance)
+        ApplyColor(KeyValueStore::Current().GetInt(PlayerCustomization::AppliedColorKey(Pid()), 0));
     if (auto ps = KX_PlayerSelection::instance) ps->backtoPlayerSelection.Invoke();
     if (auto pc = PlayerCustomization::instance) {
         pc->checkTyres();

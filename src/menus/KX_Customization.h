@@ -27,7 +27,8 @@ public:
     kx::Ref<kx::SceneObject> successfullyPurchased;
     kx::Ref<kx::SceneObject> buyColorsBtn, buyTyresBtn, buySpoilerBtn, buyDecalsBtn;
     kx::Ref<kx::SceneObject> colorBar, tyreBar;
-    kx::Ref<kx::Transform> cameraColorPosition, cameraTyrePosition, cameraSpoilerPosition, cameraDecalsPosition;
+    kx::Ref<kx::Transform> cameraColorPosition, cameraTyrePosition, cameraSpoilerPosition,
+        cameraDecalsPosition;
     bool colorPosition = false, tyrePosition = false, spoilerPosition = false, decalsPosition = false;
     int activeColorID = 0;
 

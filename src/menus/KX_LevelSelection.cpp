@@ -33,7 +33,9 @@ void SetChildActive(Button& b, int index, bool on) {
     Transform& t = b.gameObject()->transform();
     if (index < t.childCount()) t.GetChild(index)->gameObject()->SetActive(on);
 }
-int StoredInt(const char* key) { return KeyValueStore::Current().GetInt(key, 0); }
+int StoredInt(const char* key) {
+    return KeyValueStore::Current().GetInt(key, 0);
+}
 
 // A level button's number is its object name; a name that is no number sorts after all numbers.
 long long LevelNumber(const std::string& name) {
@@ -53,12 +55,18 @@ void KX_LevelSelection::Awake() {
 }
 
 // The screen grants its own unlock videos only while it is up.
-void KX_LevelSelection::OnEnable() { AdCalls::OnRewardCompleted.Subscribe(this, &KX_LevelSelection::OnReward); }
-void KX_LevelSelection::OnDisable() { AdCalls::OnRewardCompleted.Unsubscribe(this, &KX_LevelSelection::OnReward); }
+void KX_LevelSelection::OnEnable() {
+    AdCalls::OnRewardCompleted.Subscribe(this, &KX_LevelSelection::OnReward);
+}
+void KX_LevelSelection::OnDisable() {
+    AdCalls::OnRewardCompleted.Unsubscribe(this, &KX_LevelSelection::OnReward);
+}
 
 void KX_LevelSelection::OnReward(const std::string& reward) {
-    if (reward == "Mode3") unlockMode(3);
-    else if (reward == "Mode4") unlockMode(4);
+    if (reward == "Mode3")
+        unlockMode(3);
+    else if (reward == "Mode4")
+        unlockMode(4);
 }
 
 void KX_LevelSelection::Start() {
@@ -95,17 +103,29 @@ void KX_LevelSelection::Cache(const Ref<SceneObject>& panel, std::vector<Ref<But
             if (!self) return;
             self->playBtnSound();
             switch (grid) {
-                case Grid::Normal: self->PlayLevel(level); break;
-                case Grid::Snow: self->PlayLevel1(level); break;
-                case Grid::Desert: self->PlayLevel2(level); break;
+                case Grid::Normal:
+                    self->PlayLevel(level);
+                    break;
+                case Grid::Snow:
+                    self->PlayLevel1(level);
+                    break;
+                case Grid::Desert:
+                    self->PlayLevel2(level);
+                    break;
             }
         });
     }
 }
 
-void KX_LevelSelection::CacheButtons() { Cache(LevelsPanel, LevelButtons, Grid::Normal); }
-void KX_LevelSelection::CacheButtons1() { Cache(LevelsPanelSnow, LevelButtons1, Grid::Snow); }
-void KX_LevelSelection::CacheButtons2() { Cache(LevelsPanelDesert, LevelButtons2, Grid::Desert); }
+void KX_LevelSelection::CacheButtons() {
+    Cache(LevelsPanel, LevelButtons, Grid::Normal);
+}
+void KX_LevelSelection::CacheButtons1() {
+    Cache(LevelsPanelSnow, LevelButtons1, Grid::Snow);
+}
+void KX_LevelSelection::CacheButtons2() {
+    Cache(LevelsPanelDesert, LevelButtons2, Grid::Desert);
+}
 
 void KX_LevelSelection::Gate(std::vector<Ref<Button>>& list, int (*counter)(), int limit,
                              const Ref<SceneObject>& gridPanel) {
@@ -139,14 +159,18 @@ void KX_LevelSelection::Gate(std::vector<Ref<Button>>& list, int (*counter)(), i
 }
 
 void KX_LevelSelection::LevelsInit() {
-    Gate(LevelButtons, [] { return KX_SaveData::Instance().Level(); }, PlayableLevels, LevelSelection);
+    Gate(
+        LevelButtons, [] { return KX_SaveData::Instance().Level(); }, PlayableLevels, LevelSelection);
 }
 void KX_LevelSelection::LevelsInit1() {
-    Gate(LevelButtons1, [] { return KX_SaveData::Instance().levelSnow(); }, PlayableLevelsSnow, LevelSelectionSnow);
+    Gate(
+        LevelButtons1, [] { return KX_SaveData::Instance().levelSnow(); }, PlayableLevelsSnow,
+        LevelSelectionSnow);
 }
 void KX_LevelSelection::LevelsInit2() {
-    Gate(LevelButtons2, [] { return KX_SaveData::Instance().levelDesert(); }, PlayableLevelsDesert,
-         LevelSelectionDesert);
+    Gate(
+        LevelButtons2, [] { return KX_SaveData::Instance().levelDesert(); }, PlayableLevelsDesert,
+        LevelSelectionDesert);
 }
 
 void KX_LevelSelection::checkMode() {
@@ -187,7 +211,8 @@ void KX_LevelSelection::playMode(int modeID) {
                 AdCalls::instance->RewardVideo("Mode4");
             }
             break;
-        default: break;
+        default:
+            break;
     }
     playBtnSound();
 }
@@ -256,7 +281,9 @@ void KX_LevelSelection::hidebanner() {
     if (AdmobAds::instance) AdmobAds::instance->HideBanners();
 }
 
-void KX_LevelSelection::playBtnSound() { KX_SoundManager::PlayClick(); }
+void KX_LevelSelection::playBtnSound() {
+    KX_SoundManager::PlayClick();
+}
 
 void KX_LevelSelection::Reflect(TypeBuilder<KX_LevelSelection>& t) {
     t.field("PreviousScene", &KX_LevelSelection::PreviousScene)

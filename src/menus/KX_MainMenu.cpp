@@ -25,8 +25,8 @@ std::string UrlEncode(const std::string& s) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : s) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out += static_cast<char>(c);
         } else {
@@ -100,9 +100,13 @@ void KX_MainMenu::PlayBtn() {
     SceneManager::LoadScene(SceneNameOf(NextScene));
 }
 
-void KX_MainMenu::showAds() { KX_SaveData::Instance().showAd(); }
+void KX_MainMenu::showAds() {
+    KX_SaveData::Instance().showAd();
+}
 
-void KX_MainMenu::playBtnSound() { KX_SoundManager::PlayClick(); }
+void KX_MainMenu::playBtnSound() {
+    KX_SoundManager::PlayClick();
+}
 
 void KX_MainMenu::DialogueOpen(Ref<SceneObject> dialogue) {
     playBtnSound();
@@ -119,7 +123,9 @@ void KX_MainMenu::Exit() {
     Application::Quit();
 }
 
-void KX_MainMenu::rateus() { Application::OpenURL(StorePageUrl(Application::storeHost(), Application::identifier())); }
+void KX_MainMenu::rateus() {
+    Application::OpenURL(StorePageUrl(Application::storeHost(), Application::identifier()));
+}
 
 std::string KX_MainMenu::StorePageUrl(const std::string& storeHost, const std::string& package) {
     std::string host = storeHost;

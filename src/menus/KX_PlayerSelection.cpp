@@ -35,7 +35,9 @@ void EaseBar(const Ref<Image>& bar, int stat, float t) {
 }
 }  // namespace
 
-std::string KX_PlayerSelection::UnlockKey(int playerID) { return "UnlockedPlayer" + std::to_string(playerID); }
+std::string KX_PlayerSelection::UnlockKey(int playerID) {
+    return "UnlockedPlayer" + std::to_string(playerID);
+}
 
 void KX_PlayerSelection::Awake() {
     instance = this;
@@ -98,7 +100,8 @@ void KX_PlayerSelection::Previous() {
 }
 
 void KX_PlayerSelection::GetPlayerInfo() {
-    for (size_t i = 0; i < Players.size(); ++i) SetActive(Players[i].PlayerObject, static_cast<int>(i) == current);
+    for (size_t i = 0; i < Players.size(); ++i)
+        SetActive(Players[i].PlayerObject, static_cast<int>(i) == current);
     PlayerAttributes* p = Shown();
     if (!p) return;
     auto& ui = Selection_UI;
@@ -193,7 +196,9 @@ void KX_PlayerSelection::SetVolium(float vol) {
     KeyValueStore::Current().SetFloat("audio", vol);
 }
 
-void KX_PlayerSelection::playBtnSound() { KX_SoundManager::PlayClick(); }
+void KX_PlayerSelection::playBtnSound() {
+    KX_SoundManager::PlayClick();
+}
 
 void KX_PlayerSelection::Reflect(TypeBuilder<KX_PlayerSelection>& t) {
     t.field("PreviousScene", &KX_PlayerSelection::PreviousScene)

@@ -25,7 +25,8 @@ struct PlayerAttributes {
     static auto Fields() {
         return kx::fields(kx::field("playerID", &PlayerAttributes::playerID),
                           kx::field("PlayerObject", &PlayerAttributes::PlayerObject),
-                          kx::field("Speed", &PlayerAttributes::Speed), kx::field("Health", &PlayerAttributes::Health),
+                          kx::field("Speed", &PlayerAttributes::Speed),
+                          kx::field("Health", &PlayerAttributes::Health),
                           kx::field("Acceleration", &PlayerAttributes::Acceleration),
                           kx::field("Locked", &PlayerAttributes::Locked),
                           kx::field("UnlockThroughGems", &PlayerAttributes::UnlockThroughGems),

@@ -18,8 +18,12 @@ void SetActive(const Ref<SceneObject>& o, bool on) {
 std::string PlayerCustomization::OwnedKey(const std::string& prefix, int pid, int id) {
     return prefix + std::to_string(pid) + std::to_string(id);
 }
-std::string PlayerCustomization::AppliedKey(const std::string& prefix, int pid) { return prefix + std::to_string(pid); }
-std::string PlayerCustomization::AppliedColorKey(int pid) { return "PlayerColor" + std::to_string(pid) + "playerStats"; }
+std::string PlayerCustomization::AppliedKey(const std::string& prefix, int pid) {
+    return prefix + std::to_string(pid);
+}
+std::string PlayerCustomization::AppliedColorKey(int pid) {
+    return "PlayerColor" + std::to_string(pid) + "playerStats";
+}
 
 void PlayerCustomization::OnEnable() {
     instance = this;
@@ -40,7 +44,9 @@ void PlayerCustomization::ShowOnly(std::vector<Ref<SceneObject>>& items, int id)
     if (id >= 0 && id < static_cast<int>(items.size())) SetActive(items[id], true);
 }
 
-void PlayerCustomization::checkTyres() { ShowTyre(KeyValueStore::Current().GetInt(AppliedKey("PlayerTyres", playerID), 0)); }
+void PlayerCustomization::checkTyres() {
+    ShowTyre(KeyValueStore::Current().GetInt(AppliedKey("PlayerTyres", playerID), 0));
+}
 
 // No stored spoiler or decal means none is shown (item 0 is shown only once it was chosen).
 void PlayerCustomization::checkSpoilers() {
@@ -55,9 +61,15 @@ void PlayerCustomization::checkDecals() {
     ShowOnly(decals, store.HasKey(key) ? store.GetInt(key) : -1);
 }
 
-void PlayerCustomization::updateTyres() { ShowTyre(activeTyresID); }
-void PlayerCustomization::updateSpoilers() { ShowOnly(spoilers, activeSpoilerID); }
-void PlayerCustomization::updateDecals() { ShowOnly(decals, activeDecalsID); }
+void PlayerCustomization::updateTyres() {
+    ShowTyre(activeTyresID);
+}
+void PlayerCustomization::updateSpoilers() {
+    ShowOnly(spoilers, activeSpoilerID);
+}
+void PlayerCustomization::updateDecals() {
+    ShowOnly(decals, activeDecalsID);
+}
 
 void PlayerCustomization::buyTyres() {
     updateTyres();

@@ -11,7 +11,9 @@ struct TyresModel {
     std::string name;
     std::vector<kx::Ref<kx::SceneObject>> Models;
 
-    static auto Fields() { return kx::fields(kx::field("name", &TyresModel::name), kx::field("Models", &TyresModel::Models)); }
+    static auto Fields() {
+        return kx::fields(kx::field("name", &TyresModel::name), kx::field("Models", &TyresModel::Models));
+    }
 };
 
 class PlayerCustomization : public kx::Behaviour {

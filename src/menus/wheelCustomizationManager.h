@@ -1,4 +1,5 @@
-// wheelCustomizationManager: a behaviour the customization scenes place without fields or operations of its own.
+// wheelCustomizationManager: a behaviour the customization scenes place without fields or operations of its
+// own.
 #pragma once
 #include "platform/scene/Scene.h"
 

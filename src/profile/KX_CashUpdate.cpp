@@ -8,19 +8,27 @@
 
 using namespace kx;
 
-void KX_CashUpdate::Awake() { database = &KX_SaveData::Instance(); }
+void KX_CashUpdate::Awake() {
+    database = &KX_SaveData::Instance();
+}
 
 void KX_CashUpdate::OnEnable() {
-    if (cash) KX_SaveData::allCashUpdate.Subscribe(this, &KX_CashUpdate::updateCash);
-    else if (gems) KX_SaveData::allGemsUpdate.Subscribe(this, &KX_CashUpdate::updateCash);
+    if (cash)
+        KX_SaveData::allCashUpdate.Subscribe(this, &KX_CashUpdate::updateCash);
+    else if (gems)
+        KX_SaveData::allGemsUpdate.Subscribe(this, &KX_CashUpdate::updateCash);
 }
 
 void KX_CashUpdate::OnDisable() {
-    if (cash) KX_SaveData::allCashUpdate.Unsubscribe(this, &KX_CashUpdate::updateCash);
-    else if (gems) KX_SaveData::allGemsUpdate.Unsubscribe(this, &KX_CashUpdate::updateCash);
+    if (cash)
+        KX_SaveData::allCashUpdate.Unsubscribe(this, &KX_CashUpdate::updateCash);
+    else if (gems)
+        KX_SaveData::allGemsUpdate.Unsubscribe(this, &KX_CashUpdate::updateCash);
 }
 
-void KX_CashUpdate::Start() { updateCash(); }
+void KX_CashUpdate::Start() {
+    updateCash();
+}
 
 void KX_CashUpdate::updateCash() {
     if (!database) database = &KX_SaveData::Instance();

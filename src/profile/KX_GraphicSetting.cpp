@@ -19,7 +19,9 @@ void SetEntry(std::vector<Ref<SceneObject>>& entries, size_t index, bool on) {
 
 }  // namespace
 
-void KX_GraphicSetting::OnEnable() { loadGraphic(); }
+void KX_GraphicSetting::OnEnable() {
+    loadGraphic();
+}
 
 void KX_GraphicSetting::loadGraphic() {
     auto& store = KeyValueStore::Current();
@@ -69,9 +71,15 @@ void KX_GraphicSetting::ShowChosen(std::vector<Ref<SceneObject>>& chosen) {
     }
 }
 
-void KX_GraphicSetting::acticveLowGraphics() { ShowChosen(lowGraphic); }
-void KX_GraphicSetting::acticveMediumGraphics() { ShowChosen(mediumGraphic); }
-void KX_GraphicSetting::acticveHighGraphics() { ShowChosen(highGraphic); }
+void KX_GraphicSetting::acticveLowGraphics() {
+    ShowChosen(lowGraphic);
+}
+void KX_GraphicSetting::acticveMediumGraphics() {
+    ShowChosen(mediumGraphic);
+}
+void KX_GraphicSetting::acticveHighGraphics() {
+    ShowChosen(highGraphic);
+}
 
 void KX_GraphicSetting::Reflect(TypeBuilder<KX_GraphicSetting>& t) {
     t.field("lowGraphic", &KX_GraphicSetting::lowGraphic)
