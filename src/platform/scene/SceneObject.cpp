@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "platform/core/Log.h"
 #include "platform/scene/SceneBuilder.h"
@@ -11,6 +12,7 @@
 namespace kx {
 
 uint64_t SceneObject::nextId_ = 1;
+uint64_t SceneObject::hierarchyVersion_ = 1;
 
 std::shared_ptr<Anchor> AnchorOf(SceneObject* object) { return object ? object->anchor() : nullptr; }
 std::shared_ptr<Anchor> AnchorOf(Component* component) { return component ? component->anchor() : nullptr; }
@@ -21,6 +23,7 @@ SceneObject::SceneObject(std::string name)
 }
 
 SceneObject::~SceneObject() {
+    ++hierarchyVersion_;
     anchor_->object = nullptr;
     components_.clear();
     children_.clear();
@@ -31,6 +34,7 @@ std::string SceneObject::path() const {
 }
 
 void SceneObject::SetInWorld(bool in) {
+    ++hierarchyVersion_;
     inWorld_ = in;
     for (auto& c : children_) c->SetInWorld(in);
 }
@@ -38,6 +42,7 @@ void SceneObject::SetInWorld(bool in) {
 void SceneObject::RecomputeActive(bool parentActive, std::vector<SceneObject*>& changed) {
     bool now = inWorld_ && parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
+        ++hierarchyVersion_;
         activeInHierarchy_ = now;
         changed.push_back(this);
     }
@@ -60,6 +65,7 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::AttachChild(std::unique_ptr<SceneObject> child, int index) {
+    ++hierarchyVersion_;
     child->parent_ = this;
     if (index < 0 || index >= static_cast<int>(children_.size()))
         children_.push_back(std::move(child));
@@ -68,6 +74,7 @@ void SceneObject::AttachChild(std::unique_ptr<SceneObject> child, int index) {
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
+    ++hierarchyVersion_;
     for (auto it = children_.begin(); it != children_.end(); ++it)
         if (it->get() == child) {
             auto out = std::move(*it);
@@ -200,6 +207,20 @@ SceneObject* SceneObject::FindWithTag(const std::string& tag) {
         return true;
     });
     return found;
+}
+
+bool SceneObject::AnyWithTag(const std::string& tag) {
+    struct Memo {
+        uint64_t version = 0;
+        bool any = false;
+    };
+    static std::map<std::string, Memo, std::less<>> memo;
+    Memo& m = memo[tag];
+    if (m.version != hierarchyVersion_) {
+        m.any = FindWithTag(tag) != nullptr;
+        m.version = hierarchyVersion_;
+    }
+    return m.any;
 }
 
 std::vector<SceneObject*> SceneObject::FindGameObjectsWithTag(const std::string& tag) {

@@ -26,7 +26,10 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t) {
+        tag_ = std::move(t);
+        ++hierarchyVersion_;
+    }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer = 0;
     uint64_t id() const { return id_; }
@@ -76,6 +79,12 @@ public:
     // Active objects only.
     static SceneObject* FindWithTag(const std::string& tag);
     static std::vector<SceneObject*> FindGameObjectsWithTag(const std::string& tag);
+    // FindWithTag(tag) != nullptr, remembered until the hierarchy next changes (a tag, an
+    // activation, an object added or removed), so that many behaviours can ask every frame.
+    static bool AnyWithTag(const std::string& tag);
+    // Bumped by every change that can alter what the tag lookups see.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+    static void NoteHierarchyChange() { ++hierarchyVersion_; }
     template <class T>
     static T* FindObjectOfType();
     template <class T>
@@ -112,6 +121,7 @@ private:
     friend class SceneBuilder;
     friend class Transform;
     static uint64_t nextId_;
+    static uint64_t hierarchyVersion_;
     std::string name_;
     std::string tag_ = "Untagged";
     uint64_t id_;

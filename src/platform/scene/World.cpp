@@ -144,6 +144,7 @@ void World::SendTriggerEnter(SceneObject* obj, Collider& other) {
 SceneObject* World::AddRoot(std::unique_ptr<SceneObject> obj) {
     SceneObject* raw = obj.get();
     raw->parent_ = nullptr;
+    SceneObject::NoteHierarchyChange();
     roots_.push_back(std::move(obj));
     return raw;
 }
@@ -151,6 +152,7 @@ SceneObject* World::AddRoot(std::unique_ptr<SceneObject> obj) {
 std::unique_ptr<SceneObject> World::TakeRoot(SceneObject* obj) {
     for (auto it = roots_.begin(); it != roots_.end(); ++it)
         if (it->get() == obj) {
+            SceneObject::NoteHierarchyChange();
             auto out = std::move(*it);
             roots_.erase(it);
             return out;

@@ -1,0 +1,113 @@
+// Ground creature frame step: decision, alarm, ground check, facing, movement, fall.
+#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
+#include "creatures/GroundCreature.h"
+
+using namespace kx;
+
+namespace {
+const std::string kBulletTag = "Bullet";
+}
+
+void GroundCreature::Start() {
+    if (!AnimatorObject) AnimatorObject = GetComponent<Animator>();
+    characterController = GetComponent<CharacterController>();
+    if (Animator* a = AnimatorObject.get()) FirstFrameAnimation(*a);
+}
+
+void GroundCreature::Update() {
+    float dt = Time::deltaTime();
+    Decide(dt);
+    Alarm();
+    isGrounded = GroundChecking();
+    Face(dt);
+    MoveByState(dt);
+    moveDirection.y = fallvelocity;
+    // The vertical part is scaled by Speed too: a running creature presses down harder.
+    if (CharacterController* cc = characterController.get()) cc->Move(moveDirection * Speed * dt);
+    if (!isGrounded) fallvelocity += GravityMult * -90.f * dt;
+}
+
+void GroundCreature::Decide(float dt) {
+    if (timethink <= 0) {
+        float x = Random::Range(-PatolDistance, PatolDistance);
+        float z = Random::Range(-PatolDistance, PatolDistance);
+        targetPosition = Vector3(x, 0, z);
+        timethink = Random::Range(AiDelayMin, AiDelayMax);
+        if (state <= 1) state = Random::Range(0, 2);
+    } else {
+        timethink -= dt;
+    }
+}
+
+void GroundCreature::Alarm() {
+    // A running creature never stops running, so only the others need to look.
+    if (state != 2 && SceneObject::AnyWithTag(kBulletTag)) state = 2;
+}
+
+bool GroundCreature::GroundChecking() {
+    Collider* col = GetComponent<Collider>();
+    if (!col) return false;
+    if (CharacterController* cc = characterController.get(); cc && cc->isGrounded()) return true;
+    RaycastHit hit;
+    return Physics::Raycast(col->bounds().center, Vector3::down(), hit, DistanceToGround + 0.1f);
+}
+
+void GroundCreature::Face(float dt) {
+    Transform* t = transform();
+    Vector3 pos = t->position();
+    targetPosition.y = pos.y;
+    Quaternion look = Quaternion::LookRotation((targetPosition - pos).normalized());
+    t->SetRotation(Quaternion::Lerp(t->rotation(), look, dt * 5));
+}
+
+void GroundCreature::MoveByState(float dt) {
+    Vector3 d = (targetPosition - transform()->position()).normalized();
+    d.y = 0;
+    Animator* a = AnimatorObject.get();
+    switch (state) {
+        case 0: {
+            if (a) WalkAnimation(*a);
+            float k = Mathf::Clamp01(dt * Slip);
+            moveDirection += (d - moveDirection) * k;
+            break;
+        }
+        case 1:
+            if (a) IdleAnimation(*a);
+            moveDirection = Vector3::zero();
+            break;
+        case 2: {
+            if (a) {
+                a->SetBool("Run", true);
+                a->SetBool("Walk", false);
+                a->SetBool("Idle", false);
+            }
+            float k = Mathf::Clamp01(dt * 15);
+            Speed = RunSpeed();
+            moveDirection += (d - moveDirection) * k;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GroundCreature::Reflect(TypeBuilder<GroundCreature>& t) {
+    t.field("GravityMult", &GroundCreature::GravityMult)
+        .field("Slip", &GroundCreature::Slip)
+        .field("fallvelocity", &GroundCreature::fallvelocity)
+        .field("moveDirection", &GroundCreature::moveDirection)
+        .field("AnimatorObject", &GroundCreature::AnimatorObject)
+        .field("Speed", &GroundCreature::Speed)
+        .field("PatolDistance", &GroundCreature::PatolDistance)
+        .field("AiDelayMax", &GroundCreature::AiDelayMax)
+        .field("AiDelayMin", &GroundCreature::AiDelayMin)
+        .field("targetPosition", &GroundCreature::targetPosition)
+        .field("state", &GroundCreature::state)
+        .field("timethink", &GroundCreature::timethink)
+        .field("characterController", &GroundCreature::characterController)
+        .field("DistanceToGround", &GroundCreature::DistanceToGround)
+        .field("isGrounded", &GroundCreature::isGrounded)
+        .method("GroundChecking", &GroundCreature::GroundChecking);
+}
+KX_REGISTER(GroundCreature, kx::Behaviour)
+#endif

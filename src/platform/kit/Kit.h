@@ -1,0 +1,9 @@
+// The shooting kit's interface: a first-person weapon, its bullets with per-step hit detection, the
+// hit-handler base of creature zones (zone code, hit sound, impact marks) and the kill-view camera.
+#pragma once
+#include "platform/kit/ActionCamera.h"
+#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
+#include "platform/kit/Bullet.h"
+#include "platform/kit/HitHandler.h"
+#include "platform/kit/Weapon.h"
+#endif
