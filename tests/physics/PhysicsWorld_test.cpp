@@ -18,10 +18,7 @@ using kx::Vector3;
 
 constexpr float kDt = 0.02f;
 
-Quaternion AboutY(float degrees) {
-    const float h = degrees * 3.14159265f / 360.0f;
-    return Quaternion{0, std::sin(h), 0, std::cos(h)};
-}
+Quaternion AboutY(float degrees) { return Quaternion::Euler(0, degrees, 0); }
 
 #define EXPECT_VEC_NEAR(v, ex, ey, ez, tol) \
     do {                                    \
@@ -131,8 +128,7 @@ TEST(PhysicsWorldBodies, KinematicBodyMovesOnlyByTransformAndPushesDynamicOnes) 
 TEST(PhysicsWorldBodies, RotationRoundTripsAndKeepsItsMeaning) {
     PhysicsWorld world;
     // An arbitrary unit rotation comes back as itself (or its negation, the same rotation).
-    const float n = std::sqrt(0.1f * 0.1f + 0.7f * 0.7f + 0.2f * 0.2f + 0.5f * 0.5f);
-    const Quaternion q{0.1f / n, -0.7f / n, 0.2f / n, 0.5f / n};
+    const Quaternion q = Quaternion::Euler(-40, 125, 70);
     BodyDesc d = Box({1, 2, 3}, {1, 1, 1}, BodyKind::Dynamic);
     d.rotation = q;
     d.useGravity = false;
@@ -154,6 +150,15 @@ TEST(PhysicsWorldBodies, RotationRoundTripsAndKeepsItsMeaning) {
     const kx::Bounds bounds = world.GetBounds(world.AddBody(e));
     EXPECT_VEC_NEAR(bounds.min, 5 - 3, -2, -1, 1e-4f);
     EXPECT_VEC_NEAR(bounds.max, 5 + 3, 2, 1, 1e-4f);
+
+    // Any engine rotation places an offset shape where the engine's own q * v says.
+    const Quaternion r = Quaternion::Euler(30, 60, 10);
+    BodyDesc f = Sphere({1, 2, 3}, 0.5f, BodyKind::Static);
+    f.rotation = r;
+    f.center = {0.5f, -1, 2};
+    const kx::Bounds fb = world.GetBounds(world.AddBody(f));
+    const Vector3 expected = r * f.center;
+    EXPECT_VEC_NEAR(fb.min, 1 + expected.x - 0.5f, 2 + expected.y - 0.5f, 3 + expected.z - 0.5f, 1e-4f);
 }
 
 TEST(PhysicsWorldBodies, BoundsFollowShapeRotationAndSize) {
@@ -369,6 +374,63 @@ TEST(PhysicsWorldHeightfield, CellsSplitAlongTheirMainDiagonal) {
         auto hit = world.Raycast({c.x, 5, c.z}, {0, -1, 0}, 10);
         ASSERT_TRUE(hit);
         EXPECT_NEAR(hit->point.y, c.height, 1e-4f) << c.x << "," << c.z;
+    }
+}
+
+TEST(PhysicsWorldHeightfield, SlantedRaysAndShapeCastsAgreeWithTheSurface) {
+    PhysicsWorld world;
+    // The plane y = 1 + 0.25 (x + 10) over x, z in [-10, 10], as 11 x 11 samples 2 m apart.
+    const int n = 11;
+    std::vector<float> h(n * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) h[j * n + i] = 0.5f * i;
+    world.AddBody(Field(n, n, 2.0f, h, {-10, 0, -10}, {0, 1, 0}));
+    auto surface = [](float x) { return 1 + 0.25f * (x + 10); };
+
+    // A long slanted ray and a short one: y = 6 - 0.5 (x + 12) = -0.5 x meets the plane at x = -14 / 3.
+    for (float length : {100.0f, 12.0f}) {
+        auto hit = world.Raycast({-12, 6, 3}, {1, -0.5f, 0}, length);
+        ASSERT_TRUE(hit) << length;
+        EXPECT_NEAR(hit->point.x, -14.0f / 3, 1e-3f) << length;
+        EXPECT_NEAR(hit->point.y, surface(-14.0f / 3), 1e-3f) << length;
+    }
+
+    // A sphere dropped straight down touches a plane of normal n when its centre is r / n.y above it.
+    const float ny = 1 / std::sqrt(1 + 0.25f * 0.25f);
+    for (float x : {-5.0f, 0.0f, 4.5f}) {
+        auto hit = world.SphereCast({x, 20, 1}, 0.5f, {0, -1, 0}, 50);
+        ASSERT_TRUE(hit) << x;
+        EXPECT_NEAR(20 - hit->distance, surface(x) + 0.5f / ny, 1e-3f) << x;
+        EXPECT_NEAR(hit->normal.y, ny, 1e-3f);
+        // An upright capsule lands the same way on its lower sphere.
+        auto cap = world.CapsuleCast({x, 20, 1}, {x, 21, 1}, 0.5f, {0, -1, 0}, 50);
+        ASSERT_TRUE(cap) << x;
+        EXPECT_NEAR(cap->distance, hit->distance, 1e-3f) << x;
+    }
+}
+
+TEST(PhysicsWorldHeightfield, TurnedTerrainMatchesBulletsOwnAnswer) {
+    PhysicsWorld world;
+    const int n = 9;
+    std::vector<float> h(n * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) h[j * n + i] = std::sin(i * 0.8f) + 0.3f * j;
+    BodyDesc d = Field(n, n, 1.5f, h, {-6, 0, -6}, {2, 0, 1});
+    d.rotation = AboutY(30);
+    world.AddBody(d);
+    // Short vertical rays take our own path, the long slanted one Bullet's; both must see one surface.
+    for (float x : {-3.0f, 0.5f, 2.7f}) {
+        auto down = world.Raycast({x, 10, 0.5f}, {0, -1, 0}, 30);
+        ASSERT_TRUE(down) << x;
+        const Vector3 target = down->point;
+        // Steep enough to clear the gentle ridges in front of the target.
+        const Vector3 from{target.x - 1.5f, target.y + 6, target.z + 0.5f};
+        auto slanted = world.Raycast(from, {target.x - from.x, target.y - from.y, target.z - from.z}, 100);
+        ASSERT_TRUE(slanted) << x;
+        EXPECT_VEC_NEAR(slanted->point, target.x, target.y, target.z, 2e-3f);
+        EXPECT_NEAR(slanted->normal.x, down->normal.x, 1e-3f);
+        EXPECT_NEAR(slanted->normal.y, down->normal.y, 1e-3f);
+        EXPECT_NEAR(slanted->normal.z, down->normal.z, 1e-3f);
     }
 }
 

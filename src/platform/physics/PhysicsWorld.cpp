@@ -19,6 +19,19 @@ using namespace physics_detail;
 
 namespace {
 
+struct CandidateCollector : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+std::vector<const btCollisionObject*>& QueryScratch() {
+    thread_local std::vector<const btCollisionObject*> scratch;
+    return scratch;
+}
+
 // Longest query; longer (or infinite) distances are cut here so hit points keep millimetre precision.
 constexpr float kMaxQueryDistance = 10000.0f;
 constexpr btScalar kMinSize = btScalar(1e-4);
@@ -62,18 +75,62 @@ void PhysicsWorld::Impl::AddToWorld(BodyRecord& rec) {
     }
     world.addRigidBody(rec.body.get(), group, mask);
     if (rec.bodyKind == BodyKind::Kinematic) rec.body->setActivationState(DISABLE_DEACTIVATION);
+    TrackBody(rec, true);
 }
 
-void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& rec) { world.removeRigidBody(rec.body.get()); }
+void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& rec) {
+    colliders.Remove(rec);
+    world.removeRigidBody(rec.body.get());
+}
+
+void PhysicsWorld::Impl::TrackBody(BodyRecord& rec, bool force) {
+    btVector3 lo, hi;
+    rec.shape->getAabb(rec.body->getWorldTransform(), lo, hi);
+    if (rec.bodyKind == BodyKind::Static) {
+        colliders.File(rec, lo, hi);
+        return;
+    }
+    const GridEntry& e = rec.cellEntry;
+    if (!force && e.filed && lo.x() >= e.lo.x() && lo.y() >= e.lo.y() && lo.z() >= e.lo.z() && hi.x() <= e.hi.x() &&
+        hi.y() <= e.hi.y() && hi.z() <= e.hi.z())
+        return;
+    const btVector3 margin(btScalar(0.25), btScalar(0.25), btScalar(0.25));
+    colliders.File(rec, lo - margin, hi + margin);
+}
 
 void PhysicsWorld::Impl::AddToWorld(CharacterRecord& rec) {
     world.addCollisionObject(&rec.object, kGroupCharacter, kGroupDynamic);
     // Kept awake so that dynamic bodies touching a moving character wake up with it.
     rec.object.setActivationState(DISABLE_DEACTIVATION);
     rec.inWorld = true;
+    UpdateCharacterBox(rec, true);
+}
+
+void PhysicsWorld::Impl::UpdateCharacterBox(CharacterRecord& rec, bool force) {
+    if (!rec.inWorld) return;
+    btVector3 lo, hi;
+    rec.shape->getAabb(rec.object.getWorldTransform(), lo, hi);
+    if (!force && lo.x() >= rec.fatMin.x() && lo.y() >= rec.fatMin.y() && lo.z() >= rec.fatMin.z() &&
+        hi.x() <= rec.fatMax.x() && hi.y() <= rec.fatMax.y() && hi.z() <= rec.fatMax.z())
+        return;
+    // A quarter metre of slack: a walker renews its box every few metres-per-second frames, not every frame.
+    const btVector3 margin(btScalar(0.25), btScalar(0.25), btScalar(0.25));
+    rec.fatMin = lo - margin;
+    rec.fatMax = hi + margin;
+    broadphase.setAabb(rec.object.getBroadphaseHandle(), rec.fatMin, rec.fatMax, &dispatcher);
+    colliders.File(rec, rec.fatMin, rec.fatMax);
+}
+
+void physics_detail::DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (object->getUserIndex() == kOwnerCharacter) continue;
+        if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
+    }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(CharacterRecord& rec) {
+    colliders.Remove(rec);
     world.removeCollisionObject(&rec.object);
     rec.inWorld = false;
 }
@@ -91,6 +148,8 @@ struct BuiltShape {
     ShapeType type = ShapeType::Box;
     btVector3 offset{0, 0, 0};  // where Bullet's shape origin sits in the shape's own frame
     std::vector<float> heights;
+    std::vector<btVector3> normals;
+    TerrainGrid grid;  // pointers filled in once the samples have their final home
 };
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -140,6 +199,11 @@ std::optional<BuiltShape> BuildShape(const ShapeDesc& desc) {
         out.offset = ToBt(field->origin) + btVector3(btScalar(field->width - 1) * field->cellSize * btScalar(0.5),
                                                      (lo + hi) * btScalar(0.5),
                                                      btScalar(field->depth - 1) * field->cellSize * btScalar(0.5));
+        out.normals = TerrainNormals(out.heights.data(), field->width, field->depth, field->cellSize);
+        out.grid.width = field->width;
+        out.grid.depth = field->depth;
+        out.grid.cell = field->cellSize;
+        out.grid.offset = out.offset - ToBt(field->origin);
         out.shape = std::move(shape);
         out.type = ShapeType::Heightfield;
     } else {
@@ -169,6 +233,10 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
     rec->mass = std::max(desc.mass, 1e-4f);
     rec->useGravity = desc.useGravity;
     rec->heights = std::move(built->heights);  // moving keeps the buffer the shape points into
+    rec->normals = std::move(built->normals);
+    rec->grid = built->grid;
+    rec->grid.heights = rec->heights.data();
+    rec->grid.normals = rec->normals.data();
     rec->shape = std::move(built->shape);
 
     const bool dynamic = rec->bodyKind == BodyKind::Dynamic;
@@ -194,6 +262,7 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
 
     BodyRecord* stored = impl_->bodies.Insert(std::move(rec));
     stored->body->setUserPointer(static_cast<OwnerRecord*>(stored));
+    stored->collisionObject = stored->body.get();
     impl_->AddToWorld(*stored);
     if (!stored->useGravity) stored->body->setGravity(btVector3(0, 0, 0));
     return BodyId{stored->index, stored->generation};
@@ -219,7 +288,10 @@ void PhysicsWorld::SetTransform(BodyId id, const Vector3& position, const Quater
     // a velocity, which is what lets it push dynamic bodies.
     if (rec->bodyKind != BodyKind::Kinematic) body.setInterpolationWorldTransform(t);
     if (rec->bodyKind == BodyKind::Dynamic) body.activate(true);
-    if (rec->enabled) impl_->world.updateSingleAabb(&body);
+    if (rec->enabled) {
+        impl_->world.updateSingleAabb(&body);
+        impl_->TrackBody(*rec, false);
+    }
 }
 
 BodyTransform PhysicsWorld::GetTransform(BodyId id) const {
@@ -359,6 +431,10 @@ bool PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape, const Vector3& ce
     rec->body->setCollisionShape(built->shape.get());
     rec->shape = std::move(built->shape);
     rec->heights = std::move(built->heights);
+    rec->normals = std::move(built->normals);
+    rec->grid = built->grid;
+    rec->grid.heights = rec->heights.data();
+    rec->grid.normals = rec->normals.data();
     rec->shapeType = built->type;
     rec->center = ToBt(center) + built->offset;
     if (rec->bodyKind == BodyKind::Dynamic) {
@@ -403,18 +479,14 @@ void PhysicsWorld::Step(float fixedDt) {
     if (!(fixedDt > 0) || !std::isfinite(fixedDt)) return;
     // maxSubSteps 0: exactly one step of fixedDt, no interpolation, no accumulator of Bullet's own.
     impl_->world.stepSimulation(fixedDt, 0);
+    impl_->bodies.ForEach([&](BodyRecord& rec) {
+        if (rec.enabled && rec.bodyKind != BodyKind::Static && rec.body->isActive()) impl_->TrackBody(rec, false);
+    });
     impl_->DetectTriggers();
 }
 
 namespace {
 
-struct CandidateCollector : btBroadphaseAabbCallback {
-    std::vector<btCollisionObject*>* out = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     bool overlapping = false;
@@ -438,7 +510,7 @@ bool PhysicsWorld::Impl::Overlapping(btCollisionObject* a, btCollisionObject* b)
 // sorted overlap set with the previous step's yields enters and exits.
 void PhysicsWorld::Impl::DetectTriggers() {
     std::vector<TriggerPair> now;
-    std::vector<btCollisionObject*> candidates;
+    std::vector<const btCollisionObject*> candidates;
     CandidateCollector collector;
     collector.out = &candidates;
     bodies.ForEach([&](BodyRecord& trigger) {
@@ -447,11 +519,11 @@ void PhysicsWorld::Impl::DetectTriggers() {
         trigger.shape->getAabb(trigger.body->getWorldTransform(), lo, hi);
         candidates.clear();
         broadphase.aabbTest(lo, hi, collector);
-        for (btCollisionObject* other : candidates) {
+        for (const btCollisionObject* other : candidates) {
             if (other == trigger.body.get()) continue;
             const OwnerRecord* owner = OwnerOf(other);
             if (!owner || owner->isTrigger || !owner->enabled) continue;
-            if (!Overlapping(trigger.body.get(), other)) continue;
+            if (!Overlapping(trigger.body.get(), const_cast<btCollisionObject*>(other))) continue;
             now.push_back({trigger.index, trigger.generation, owner->kind, owner->index, owner->generation});
         }
     });
@@ -526,7 +598,21 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3
     const btVector3 to = from + ray->first * ray->second;
     QueryFilter filter{layerMask, hitTriggers, nullptr};
     ClosestRayCallback callback(filter, from, to);
-    impl_->world.rayTest(from, to, callback);
+    // A ray whose box is thin (short, or along an axis) asks the broadphase for the colliders in
+    // that box from our collider grid, far cheaper than Bullet's walk of its tree; others take the walk.
+    btVector3 extent = (to - from).absolute();
+    const btScalar thin = extent.x() + extent.y() + extent.z() - extent[extent.maxAxis()];
+    if (thin < btScalar(2)) {
+        std::vector<const btCollisionObject*>& candidates = QueryScratch();
+        candidates.clear();
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        impl_->colliders.Query(lo, hi, candidates);
+        for (const btCollisionObject* object : candidates) callback.TestObject(object);
+    } else {
+        impl_->world.rayTest(from, to, callback);
+    }
     if (!callback.hasHit()) return std::nullopt;
     const btScalar f = callback.m_closestHitFraction;
     return MakeHit(callback.m_collisionObject, from.lerp(to, f), callback.normal, f * ray->second);
@@ -553,9 +639,10 @@ namespace {
 
 std::optional<RayHit> ShapeCast(const btCollisionWorld& world, const btConvexShape& shape, const btVector3& from,
                                 const btQuaternion& rotation, const btVector3& dir, btScalar distance,
-                                std::uint32_t layerMask, bool hitTriggers) {
+                                std::uint32_t layerMask, bool hitTriggers,
+                                const SweepCallback::TerrainSphere* terrainSphere) {
     QueryFilter filter{layerMask, hitTriggers, nullptr};
-    SweepCallback callback(filter, dir, SweepCallback::Mode::SkipStartOverlaps);
+    SweepCallback callback(filter, dir, SweepCallback::Mode::SkipStartOverlaps, terrainSphere);
     world.convexSweepTest(&shape, btTransform(rotation, from), btTransform(rotation, from + dir * distance), callback);
     if (!callback.object) return std::nullopt;
     return MakeHit(callback.object, callback.point, callback.normal, callback.m_closestHitFraction * distance);
@@ -569,8 +656,9 @@ std::optional<RayHit> PhysicsWorld::SphereCast(const Vector3& origin, float radi
     if (!ray || !Finite(origin) || !std::isfinite(radius)) return std::nullopt;
     if (radius <= 0) return Raycast(origin, direction, maxDistance, layerMask, hitTriggers);
     btSphereShape sphere(radius);
+    const SweepCallback::TerrainSphere exact{ToBt(origin), ray->first * ray->second, radius};
     return ShapeCast(impl_->world, sphere, ToBt(origin), btQuaternion::getIdentity(), ray->first, ray->second, layerMask,
-                     hitTriggers);
+                     hitTriggers, &exact);
 }
 
 std::optional<RayHit> PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius,
@@ -585,8 +673,12 @@ std::optional<RayHit> PhysicsWorld::CapsuleCast(const Vector3& point1, const Vec
     if (radius <= 0) radius = float(kMinSize);
     btCapsuleShape capsule(radius, length);
     const btQuaternion rotation = shortestArcQuat(btVector3(0, 1, 0), axis / length);
+    // An upright capsule meets terrain first with its lower sphere; any other one takes Bullet's way.
+    const btVector3 lower = a.y() < b.y() ? a : b;
+    const SweepCallback::TerrainSphere exact{lower, ray->first * ray->second, radius};
+    const bool upright = btFabs(axis.y()) >= length * btScalar(0.99999);
     return ShapeCast(impl_->world, capsule, (a + b) * btScalar(0.5), rotation, ray->first, ray->second, layerMask,
-                     hitTriggers);
+                     hitTriggers, upright ? &exact : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -629,6 +721,7 @@ CharacterId PhysicsWorld::AddCharacter(const CharacterDesc& desc) {
 
     CharacterRecord* stored = impl_->characters.Insert(std::move(rec));
     stored->object.setUserPointer(static_cast<OwnerRecord*>(stored));
+    stored->collisionObject = &stored->object;
     impl_->AddToWorld(*stored);
     return CharacterId{stored->index, stored->generation};
 }
@@ -649,11 +742,13 @@ CollisionFlags PhysicsWorld::Move(CharacterId id, const Vector3& motion) {
     const btVector3 m = ToBt(motion);
     // A skipped move is no move: the flags of the last real one stand.
     if (m.length() < rec->minMoveDistance || m.length2() == 0) return rec->flags;
-    CharacterMover mover(impl_->world, *rec);
+    CharacterMover mover(impl_->world, impl_->colliders, *rec);
     rec->flags = mover.Move(m);
+    rec->onGround = mover.onGround();
+    rec->groundNormal = mover.groundNormal();
     rec->position = mover.center() - rec->center;
     PlaceCharacter(*rec);
-    impl_->world.updateSingleAabb(&rec->object);
+    impl_->UpdateCharacterBox(*rec, false);
     return rec->flags;
 }
 
@@ -668,8 +763,9 @@ void PhysicsWorld::SetCharacterPosition(CharacterId id, const Vector3& position)
     CharacterRecord* rec = impl_->Character(id);
     if (!rec || !Finite(position)) return;
     rec->position = ToBt(position);
+    rec->onGround = false;
     PlaceCharacter(*rec);
-    if (rec->inWorld) impl_->world.updateSingleAabb(&rec->object);
+    impl_->UpdateCharacterBox(*rec, false);
 }
 
 Vector3 PhysicsWorld::GetCharacterPosition(CharacterId id) const {
@@ -715,9 +811,9 @@ void PhysicsWorld::SetCharacterSlopeLimit(CharacterId id, float degrees) {
 Bounds PhysicsWorld::GetCharacterBounds(CharacterId id) const {
     const CharacterRecord* rec = impl_->Character(id);
     if (!rec) return {};
-    btVector3 lo, hi;
-    rec->shape->getAabb(rec->object.getWorldTransform(), lo, hi);
-    return Bounds{FromBt(lo), FromBt(hi)};
+    const btVector3 c = rec->position + rec->center;
+    const btVector3 half(rec->radius, rec->height * 0.5f, rec->radius);
+    return Bounds{FromBt(c - half), FromBt(c + half)};
 }
 
 std::uint64_t PhysicsWorld::GetCharacterUserData(CharacterId id) const {

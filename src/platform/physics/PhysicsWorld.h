@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/physics/detail/TempMath.h"
+#include "platform/math/Math.h"
 
 namespace kx {
 
@@ -197,7 +197,7 @@ public:
     // Moves by `motion`, sliding along what it touches and stepping onto ledges up to stepOffset.
     CollisionFlags Move(CharacterId id, const Vector3& motion);
     CollisionFlags GetCollisionFlags(CharacterId id) const;
-    // True when the last move touched walkable ground below.
+    // True when the last move touched something below the capsule (CollisionFlags::Below).
     bool IsGrounded(CharacterId id) const;
     void SetCharacterPosition(CharacterId id, const Vector3& position);
     Vector3 GetCharacterPosition(CharacterId id) const;

@@ -9,7 +9,7 @@
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
 
-#include "platform/physics/detail/TempMath.h"
+#include "platform/math/Math.h"
 
 namespace kx::physics_detail {
 

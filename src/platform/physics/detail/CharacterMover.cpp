@@ -18,19 +18,115 @@ btVector3 Horizontal(const btVector3& v) { return btVector3(v.x(), 0, v.z()); }
 
 }  // namespace
 
-CharacterMover::CharacterMover(btCollisionWorld& world, CharacterRecord& character)
-    : world_(world), character_(character), center_(character.position + character.center) {}
+namespace {
+
+std::vector<const btCollisionObject*>& CandidateScratch() {
+    thread_local std::vector<const btCollisionObject*> scratch;
+    return scratch;
+}
+
+bool Overlaps(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax) {
+    return aMin.x() <= bMax.x() && aMax.x() >= bMin.x() && aMin.y() <= bMax.y() && aMax.y() >= bMin.y() &&
+           aMin.z() <= bMax.z() && aMax.z() >= bMin.z();
+}
+
+}  // namespace
+
+CharacterMover::CharacterMover(btCollisionWorld& world, SpatialGrid& colliders, CharacterRecord& character)
+    : world_(world),
+      colliders_(colliders),
+      character_(character),
+      center_(character.position + character.center),
+      halfCylinder_(std::max(btScalar(0), btScalar(character.height) * btScalar(0.5) - character.radius)),
+      candidates_(CandidateScratch()) {}
+
+void CharacterMover::GatherCandidates(const btVector3& motion) {
+    // Slides never lengthen a pass, so the move stays within its motion's reach in every
+    // direction, plus the step up and the grown capsule.
+    const btScalar reach = Horizontal(motion).length();
+    const btScalar r = character_.radius + character_.skinWidth + btScalar(0.01);
+    const btScalar halfY = halfCylinder_ + r;
+    const btScalar up = std::max(btScalar(0), motion.y()) + character_.stepOffset;
+    const btScalar down = std::max(btScalar(0), -motion.y()) + character_.stepOffset;
+    const btVector3 lo = center_ - btVector3(reach + r, halfY + down, reach + r);
+    const btVector3 hi = center_ + btVector3(reach + r, halfY + up, reach + r);
+    candidates_.clear();
+    colliders_.Query(lo, hi, candidates_);
+    QueryFilter filter;
+    filter.ignore = &character_.object;
+    std::erase_if(candidates_, [&](const btCollisionObject* object) { return !filter.Accepts(object); });
+}
+
+// Two upright capsules touch when their centre lines come within the sum of their radii, so the
+// sweep is a segment against one capsule whose core is both cores end to end.
+void CharacterMover::SweepAgainstCharacter(const btVector3& from, const btVector3& delta, const CharacterRecord& other,
+                                           SweepCallback& callback) const {
+    const btVector3 centre = other.position + other.center;
+    const btScalar otherHalf = std::max(btScalar(0), btScalar(other.height) * btScalar(0.5) - other.radius);
+    const btScalar half = halfCylinder_ + otherHalf;
+    const btScalar radius = character_.radius + character_.skinWidth + other.radius;
+    const btVector3 o = from - centre;
+    // Already touching: blocked only when pushing further in.
+    btVector3 axisPoint(0, btClamped(o.y(), -half, half), 0);
+    btVector3 away = o - axisPoint;
+    const btScalar dist2 = away.length2();
+    btScalar t;
+    btVector3 n;
+    if (dist2 <= radius * radius) {
+        if (dist2 < btScalar(1e-12)) return;
+        n = away / btSqrt(dist2);
+        if (n.dot(delta) >= btScalar(-1e-3) * delta.length()) return;
+        t = 0;
+    } else if (!RayCapsule(o, delta, 1, half, radius, t, n)) {
+        return;
+    }
+    if (t >= callback.m_closestHitFraction) return;
+    callback.m_closestHitFraction = t;
+    callback.object = &other.object;
+    callback.normal = n;
+    const btVector3 hitCentre = o + delta * t;
+    callback.point = centre + btVector3(0, btClamped(hitCentre.y(), -half, half), 0) + n * other.radius;
+}
 
 CharacterMover::Hit CharacterMover::Sweep(const btVector3& from, const btVector3& delta) const {
     Hit h;
     const btScalar len = delta.length();
     if (len < btScalar(1e-7)) return h;
+    const btScalar r = character_.radius + character_.skinWidth;
+    const btVector3 extent(r, halfCylinder_ + r, r);
+    btVector3 lo = from, hi = from;
+    lo.setMin(from + delta);
+    hi.setMax(from + delta);
+    lo -= extent;
+    hi += extent;
+
     QueryFilter filter;
     filter.ignore = &character_.object;
     SweepCallback callback(filter, delta / len, SweepCallback::Mode::SkipSeparating);
     const btTransform t0(btQuaternion::getIdentity(), from);
     const btTransform t1(btQuaternion::getIdentity(), from + delta);
-    world_.convexSweepTest(character_.sweepShape.get(), t0, t1, callback);
+    for (const btCollisionObject* object : candidates_) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!Overlaps(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        if (const TerrainGrid* grid = TerrainOf(object)) {
+            // Over a height map the bottom sphere is the first part of the capsule to touch.
+            SphereSweepHit hit;
+            if (SweepSphereTerrain(*grid, object->getWorldTransform(), from - btVector3(0, halfCylinder_, 0), delta, r,
+                                   false, callback.m_closestHitFraction, hit)) {
+                callback.m_closestHitFraction = hit.fraction;
+                callback.object = object;
+                callback.normal = hit.normal;
+                callback.point = hit.point;
+            }
+            continue;
+        }
+        if (object->getUserIndex() == kOwnerCharacter) {
+            SweepAgainstCharacter(from, delta, static_cast<const CharacterRecord&>(*OwnerOf(object)), callback);
+            continue;
+        }
+        btCollisionWorld::objectQuerySingle(character_.sweepShape.get(), t0, t1, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(), callback, 0);
+    }
     if (!callback.object) return h;
     h.hit = true;
     h.fraction = callback.m_closestHitFraction;
@@ -68,6 +164,10 @@ CharacterMover::SlideResult CharacterMover::Slide(const btVector3& start, const 
         else
             r.flags = r.flags | CollisionFlags::Sides;
         const bool walkable = n.y() >= character_.slopeLimitCos;
+        if (walkable && n.y() > kFlatEps) {
+            r.walkableBelow = true;
+            r.groundNormal = n;
+        }
         if (stopOnWalkable && walkable) break;
 
         // Slide along the contact plane; a wall or a slope too steep to walk must not lift the
@@ -117,8 +217,7 @@ CharacterMover::SlideResult CharacterMover::Slide(const btVector3& start, const 
 }
 
 bool CharacterMover::WalkableBelow(const btVector3& capsuleCenter, btScalar reach) const {
-    const btScalar halfCylinder = std::max(btScalar(0), btScalar(character_.height) * btScalar(0.5) - character_.radius);
-    const btVector3 from = capsuleCenter - btVector3(0, halfCylinder, 0);
+    const btVector3 from = capsuleCenter - btVector3(0, halfCylinder_, 0);
     const btVector3 to = from - btVector3(0, reach, 0);
     QueryFilter filter;
     filter.ignore = &character_.object;
@@ -159,6 +258,7 @@ bool CharacterMover::TryStep(const btVector3& start, const btVector3& horizontal
 // fall out of the sideways pass lets a character walk up and down slopes at its full speed and
 // stand on a slope without creeping down it.
 CollisionFlags CharacterMover::Move(const btVector3& motion) {
+    GatherCandidates(motion);
     btVector3 pos = center_;
     CollisionFlags flags = CollisionFlags::None;
     const btVector3 horizontal = Horizontal(motion);
@@ -168,22 +268,40 @@ CollisionFlags CharacterMover::Move(const btVector3& motion) {
         pos = up.end;
         flags = flags | up.flags;
     }
+    bool walkableBelow = false;
+    btVector3 groundNormal(0, 1, 0);
     if (horizontal.length2() > btScalar(1e-12)) {
-        const SlideResult side = Slide(pos, horizontal, false);
+        // Standing on walkable ground, walk along its slope at full horizontal speed: uphill the
+        // sweep then rarely meets the ground, downhill the character stays on it.
+        btVector3 across = horizontal;
+        const btVector3& g = character_.groundNormal;
+        if (character_.onGround && vy <= 0 && g.y() >= btScalar(0.3))
+            across.setY(-(g.x() * horizontal.x() + g.z() * horizontal.z()) / g.y());
+        const SlideResult side = Slide(pos, across, false);
         SlideResult stepped;
         if (side.blockedLow && vy <= 0 && TryStep(pos, horizontal, -vy, side, stepped)) {
             center_ = stepped.end;
+            groundNormal_ = btVector3(0, 1, 0);
+            walkable_ = true;
             return flags | stepped.flags;
         }
         pos = side.end;
         flags = flags | side.flags;
+        walkableBelow = side.walkableBelow;
+        groundNormal = side.groundNormal;
     }
     if (vy < 0) {
         const SlideResult down = Slide(pos, btVector3(0, vy, 0), true);
         pos = down.end;
         flags = flags | down.flags;
+        if (down.walkableBelow) {
+            walkableBelow = true;
+            groundNormal = down.groundNormal;
+        }
     }
     center_ = pos;
+    walkable_ = walkableBelow;
+    groundNormal_ = groundNormal;
     return flags;
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/SpatialGrid.h"
+#include "platform/physics/detail/TerrainSweep.h"
 
 namespace kx::physics_detail {
 
@@ -33,6 +35,8 @@ struct OwnerRecord {
     std::uint64_t userData = 0;
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
+    btCollisionObject* collisionObject = nullptr;  // its object in Bullet's world
+    GridEntry cellEntry;                           // its place in our collider grid
 };
 
 enum class ShapeType { Box, Sphere, Capsule, Heightfield };
@@ -41,6 +45,8 @@ struct BodyRecord : OwnerRecord {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
     std::vector<float> heights;  // the heightfield shape reads its samples from here
+    std::vector<btVector3> normals;  // heightfields only: face normals for our own sweeps
+    TerrainGrid grid;                // heightfields only: the same samples for our own sweeps
     ShapeType shapeType = ShapeType::Box;
     BodyKind bodyKind = BodyKind::Static;
     btVector3 center{0, 0, 0};  // shape origin relative to the body's position, local space
@@ -61,7 +67,27 @@ struct CharacterRecord : OwnerRecord {
     float skinWidth = 0.08f;
     float minMoveDistance = 0.001f;
     CollisionFlags flags = CollisionFlags::None;
+    // The walkable ground the last move ended on, if any: the next sideways pass follows its slope.
+    btVector3 groundNormal{0, 1, 0};
+    bool onGround = false;
     bool inWorld = false;
+    // The box the broadphase holds for it: the capsule's grown by a margin, renewed only when the
+    // capsule leaves it, so walking rarely touches the broadphase tree.
+    btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
+};
+
+// The terrain grid behind a collision object, when it is an upright heightfield body.
+inline const TerrainGrid* TerrainOf(const btCollisionObject* object) {
+    if (object->getUserIndex() != kOwnerBody || !IsUprightTerrain(object)) return nullptr;
+    return &static_cast<const BodyRecord*>(static_cast<OwnerRecord*>(object->getUserPointer()))->grid;
+}
+
+// Bullet's dynamics world, except that characters keep the broadphase boxes we give them instead
+// of having them recomputed every step.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
 };
 
 // A slot map: stable records behind generational indices.
@@ -137,8 +163,11 @@ struct PhysicsWorld::Impl {
     void AddToWorld(physics_detail::BodyRecord& rec);
     void RemoveFromWorld(physics_detail::BodyRecord& rec);
     void AddToWorld(physics_detail::CharacterRecord& rec);
+    void UpdateCharacterBox(physics_detail::CharacterRecord& rec, bool force);
     void RemoveFromWorld(physics_detail::CharacterRecord& rec);
     void DetectTriggers();
+    // Refiles a body in the collider grid after it moved or changed (a no-op inside its slack).
+    void TrackBody(physics_detail::BodyRecord& rec, bool force);
     bool Overlapping(btCollisionObject* a, btCollisionObject* b);
     void ForgetPairsOf(int kind, std::uint32_t index);
 
@@ -146,8 +175,9 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
+    physics_detail::SpatialGrid colliders;
     physics_detail::SlotMap<physics_detail::BodyRecord> bodies;
     physics_detail::SlotMap<physics_detail::CharacterRecord> characters;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/physics/detail/PhysicsWorldImpl.h"
+#include "platform/physics/detail/TerrainSweep.h"
 
 namespace kx::physics_detail {
 
@@ -60,6 +61,42 @@ bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, btSca
 
 }  // namespace
 
+bool RayCapsule(const btVector3& o, const btVector3& d, int axis, btScalar half, btScalar r, btScalar& t,
+                btVector3& n) {
+    // The capsule is the union of its side and two end spheres, all convex: the segment enters it
+    // where it first enters any of them.
+    btScalar best = 2;
+    btVector3 op = o, dp = d;
+    op[axis] = 0;
+    dp[axis] = 0;
+    const btScalar a = dp.length2();
+    if (a > btScalar(1e-12)) {
+        const btScalar b = op.dot(dp);
+        const btScalar k = op.length2() - r * r;
+        const btScalar disc = b * b - a * k;
+        if (disc >= 0) {
+            const btScalar tc = (-b - btSqrt(disc)) / a;
+            const btScalar along = o[axis] + d[axis] * tc;
+            if (tc >= 0 && tc <= 1 && btFabs(along) <= half) {
+                best = tc;
+                n = (op + dp * tc) / r;
+            }
+        }
+    }
+    for (btScalar side : {btScalar(-1), btScalar(1)}) {
+        btVector3 c(0, 0, 0);
+        c[axis] = side * half;
+        btScalar ts;
+        if (RaySphere(o, d, c, r, ts) && ts < best) {
+            best = ts;
+            n = (o + d * ts - c) / r;
+        }
+    }
+    if (best > 1) return false;
+    t = best;
+    return true;
+}
+
 bool RayPrimitive(const btCollisionObject* object, const btVector3& from, const btVector3& to, bool& hit,
                   btScalar& fraction, btVector3& normal) {
     const btCollisionShape* shape = object->getCollisionShape();
@@ -82,37 +119,8 @@ bool RayPrimitive(const btCollisionObject* object, const btVector3& from, const 
         }
     } else if (type == CAPSULE_SHAPE_PROXYTYPE) {
         const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-        const int axis = capsule->getUpAxis();
-        const btScalar half = capsule->getHalfHeight();
-        const btScalar r = capsule->getRadius();
-        // The capsule is the union of its side and two end spheres, all convex: the ray enters it
-        // where it first enters any of them.
-        btVector3 op = o, dp = d;
-        op[axis] = 0;
-        dp[axis] = 0;
-        const btScalar a = dp.length2();
-        if (a > btScalar(1e-12)) {
-            const btScalar b = op.dot(dp);
-            const btScalar k = op.length2() - r * r;
-            const btScalar disc = b * b - a * k;
-            if (disc >= 0) {
-                const btScalar t = (-b - btSqrt(disc)) / a;
-                const btScalar along = o[axis] + d[axis] * t;
-                if (t >= 0 && t <= 1 && btFabs(along) <= half) {
-                    best = t;
-                    n = (op + dp * t) / r;
-                }
-            }
-        }
-        for (btScalar side : {btScalar(-1), btScalar(1)}) {
-            btVector3 c(0, 0, 0);
-            c[axis] = side * half;
-            btScalar t;
-            if (RaySphere(o, d, c, r, t) && t < best) {
-                best = t;
-                n = (o + d * t - c) / r;
-            }
-        }
+        btScalar t;
+        if (RayCapsule(o, d, capsule->getUpAxis(), capsule->getHalfHeight(), capsule->getRadius(), t, n)) best = t;
     } else {
         const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
         btScalar tEnter = 0, tExit = 1;
@@ -173,6 +181,27 @@ bool ClosestRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     return false;
 }
 
+void ClosestRayCallback::TestObject(const btCollisionObject* object) {
+    // Filtered out, or a primitive already answered exactly.
+    if (!needsCollision(const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle()))) return;
+    if (const TerrainGrid* grid = TerrainOf(object)) {
+        bool hit;
+        btScalar fraction;
+        btVector3 n;
+        if (RayTerrain(*grid, object->getWorldTransform(), from_, to_, m_closestHitFraction, 16, hit, fraction, n)) {
+            if (hit) {
+                m_closestHitFraction = fraction;
+                m_collisionObject = object;
+                normal = n;
+            }
+            return;
+        }
+    }
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
+                                    btTransform(btQuaternion::getIdentity(), to_), const_cast<btCollisionObject*>(object),
+                                    object->getCollisionShape(), object->getWorldTransform(), *this);
+}
+
 btScalar ClosestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
     if (ContainsPoint(result.m_collisionObject, from_)) return m_closestHitFraction;
     if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -218,11 +247,26 @@ btScalar AllRaysCallback::addSingleResult(btCollisionWorld::LocalRayResult& resu
     return m_closestHitFraction;  // stays 1: keep collecting
 }
 
-SweepCallback::SweepCallback(const QueryFilter& filter, const btVector3& direction, Mode mode)
-    : filter_(filter), direction_(direction), mode_(mode) {}
+SweepCallback::SweepCallback(const QueryFilter& filter, const btVector3& direction, Mode mode,
+                             const TerrainSphere* terrainSphere)
+    : filter_(filter), direction_(direction), mode_(mode), terrainSphere_(terrainSphere) {}
 
 bool SweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
-    return filter_.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!filter_.Accepts(object)) return false;
+    const TerrainGrid* grid = terrainSphere_ ? TerrainOf(object) : nullptr;
+    if (!grid) return true;
+    SphereSweepHit hit;
+    if (SweepSphereTerrain(*grid, object->getWorldTransform(), terrainSphere_->from, terrainSphere_->delta, terrainSphere_->radius,
+                           mode_ == Mode::SkipStartOverlaps, m_closestHitFraction, hit)) {
+        // Bullet asks through a const callback; the result is still ours to record.
+        auto* self = const_cast<SweepCallback*>(this);
+        self->m_closestHitFraction = hit.fraction;
+        self->object = object;
+        self->normal = hit.normal;
+        self->point = hit.point;
+    }
+    return false;
 }
 
 btScalar SweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {

@@ -25,6 +25,11 @@ bool ContainsPoint(const btCollisionObject* object, const btVector3& point);
 bool RayPrimitive(const btCollisionObject* object, const btVector3& from, const btVector3& to, bool& hit,
                   btScalar& fraction, btVector3& normal);
 
+// Entry of the segment o + t d, t in [0, 1], into a capsule centred at the origin along `axis`
+// (half = half the length of its core segment) for an origin outside it; n is the outward normal.
+bool RayCapsule(const btVector3& o, const btVector3& d, int axis, btScalar half, btScalar r, btScalar& t,
+                btVector3& n);
+
 // Closest ray hit, skipping colliders that contain the ray's origin. Primitive shapes are
 // answered exactly during the broadphase walk; only terrain goes through Bullet's narrowphase.
 class ClosestRayCallback : public btCollisionWorld::RayResultCallback {
@@ -32,6 +37,8 @@ public:
     ClosestRayCallback(const QueryFilter& filter, const btVector3& from, const btVector3& to);
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+    // The exact test of one collider, for queries that gather their candidates themselves.
+    void TestObject(const btCollisionObject* object);
 
     btVector3 normal{0, 0, 0};  // of the hit in m_collisionObject
 
@@ -66,7 +73,14 @@ private:
 class SweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
     enum class Mode { SkipStartOverlaps, SkipSeparating };
-    SweepCallback(const QueryFilter& filter, const btVector3& direction, Mode mode);
+    // The sphere whose sweep stands for the cast shape against upright terrain (see TerrainSweep.h).
+    struct TerrainSphere {
+        btVector3 from;
+        btVector3 delta;
+        btScalar radius;
+    };
+    SweepCallback(const QueryFilter& filter, const btVector3& direction, Mode mode,
+                  const TerrainSphere* terrainSphere = nullptr);
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
 
@@ -78,6 +92,7 @@ private:
     QueryFilter filter_;
     btVector3 direction_;
     Mode mode_;
+    const TerrainSphere* terrainSphere_;
 };
 
 }  // namespace kx::physics_detail
