@@ -51,8 +51,13 @@ def registered_types():
         for name in files:
             if name.endswith(".cpp") or name.endswith(".h"):
                 with open(os.path.join(base, name), encoding="utf-8", errors="replace") as f:
-                    for m in pat.finditer(f.read()):
-                        found.add(m.group(1))
+                    text = f.read()
+                # Files that build only with a header of another area (#if __has_include(...)).
+                guard = re.search(r'#if __has_include\("([^"]+)"\)', text)
+                if guard and not os.path.exists(os.path.join(SRC, guard.group(1))):
+                    continue
+                for m in pat.finditer(text):
+                    found.add(m.group(1))
     return found
 
 
@@ -443,10 +448,10 @@ def species_meshes(kind, env, body, accent):
         parts.append(part("cube", [0, cy + 0.05, -L * 0.56], [0.1, 0.1, 0.4], body, rot=[-30, 0, 0]))
     else:
         parts.append(part("cube", [0, cy + torso_h * 0.3, -L * 0.52], [0.12, 0.14, 0.1], accent))
-    m_body = mesh_file(stem + "_body", parts)
+    m_body = pending_mesh(stem + "_body", parts)
     # Lungs: the middle of the chest; heart: the front of the chest, low.
-    m_lungs = mesh_file(stem + "_lungs", [part("cube", [0, cy, L * 0.06], [w * 1.02, torso_h, L * 0.24], body)])
-    m_heart = mesh_file(stem + "_heart", [part("cube", [0, cy, L * 0.32], [w * 0.98, torso_h, L * 0.28], body),
+    m_lungs = pending_mesh(stem + "_lungs", [part("cube", [0, cy, L * 0.06], [w * 1.02, torso_h, L * 0.24], body)])
+    m_heart = pending_mesh(stem + "_heart", [part("cube", [0, cy, L * 0.32], [w * 0.98, torso_h, L * 0.28], body),
                                           part("cube", [0, cy - torso_h * 0.32, L * 0.32],
                                                [w * 0.9, torso_h * 0.3, L * 0.26], accent)])
     # Head and neck: head zone; the top of the skull: brain zone.
@@ -464,21 +469,37 @@ def species_meshes(kind, env, body, accent):
     if s.get("ears"):
         for tx in (-hs * 0.28, hs * 0.28):
             head_parts.append(part("cube", [tx, hy + hs * 0.5, hz - hs * 0.2], [0.08, 0.18, 0.06], dark))
-    m_head = mesh_file(stem + "_head", head_parts)
+    m_head = pending_mesh(stem + "_head", head_parts)
     brain_parts = [part("cube", [0, hy + hs * 0.45, hz - hs * 0.1], [hs * 0.7, hs * 0.22, hs * 0.7], body)]
     if s.get("antlers"):
         for side in (-1, 1):
             brain_parts += [part("cylinder", [side * 0.12, hy + hs * 0.8, hz - hs * 0.15], [0.04, 0.22, 0.04], HORN, rot=[0, 0, side * 25]),
                             part("cylinder", [side * 0.24, hy + hs * 1.15, hz - hs * 0.05], [0.035, 0.15, 0.035], HORN, rot=[30, 0, side * 50]),
                             part("cylinder", [side * 0.2, hy + hs * 1.2, hz - hs * 0.3], [0.03, 0.12, 0.03], HORN, rot=[-30, 0, side * 15])]
-    m_brain = mesh_file(stem + "_brain", brain_parts)
+    m_brain = pending_mesh(stem + "_brain", brain_parts)
     geo = {"cy": cy, "torso_h": torso_h, "hy": hy, "hz": hz, "hs": hs}
     return {"body": m_body, "lungs": m_lungs, "heart": m_heart, "head": m_head, "brain": m_brain}, geo
 
 
+def pending_mesh(name, parts):
+    return (name, parts)
+
+
 def zone(name, code, mesh, collider, mult=1.0, tag=None):
-    return obj(name, [renderer(mesh), collider,
-                      comp("Hit_Body", {"Suffix": code, "DamageMult": mult, "Sounds": [asset("audio/hit_thud")]})], tag=tag)
+    """A hit zone placed at its collider's centre, its model part and collider around that point,
+    so the zone's position is the point to aim at."""
+    centre = collider["fields"]["center"]
+    mesh_name, parts = mesh
+    shifted = []
+    for p in parts:
+        q = dict(p)
+        q["position"] = [round(p["position"][k] - centre[k], 4) for k in range(3)]
+        shifted.append(q)
+    collider = copy.deepcopy(collider)
+    collider["fields"]["center"] = [0, 0, 0]
+    return obj(name, [renderer(mesh_file(mesh_name, shifted)), collider,
+                      comp("Hit_Body", {"Suffix": code, "DamageMult": mult, "Sounds": [asset("audio/hit_thud")]})],
+               tag=tag, pos=centre)
 
 
 def ground_zones(kind, meshes, geo):
@@ -721,16 +742,17 @@ def player_rig(env, fog_far=300):
         obj("Muzzle", [], id="muzzle", pos=[0, 0.04, w["length"] * 0.78]),
         obj("Laser", [comp("rayGun")], pos=[0.04, 0.0, w["length"] * 0.5]),
     ], pos=[0.22, -0.22, 0.45])
-    cam = obj("PlayerCamera", [comp("Camera", {"fieldOfView": 60, "farClipPlane": fog_far + 200, "depth": 0}),
-                               comp("AudioSource", {"clip": asset("audio/gunshot"), "playOnAwake": False})],
-              [gun], id="playerCamera", tag="MainCamera", pos=[0, 1.6, 0])
     weapon = comp("Weapon", {"FirePoint": ref("muzzle"), "AimCamera": ref("playerCamera", "Camera"),
                              "LookRoot": ref("player"), "Damage": w["damage"], "HitForce": 200,
                              "BulletSpeed": 400, "Range": 900, "FireRate": 0.6, "ClipSize": 5, "Ammo": 5,
                              "ReloadTime": 1.6, "MouseLook": True, "LookSensitivity": 2.0, "NormalFOV": 60,
                              "ZoomFOV": 18, "FireSound": asset("audio/gunshot")})
-    return obj("Player", [comp("CharacterController", {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}),
-                          weapon], [cam], id="player", tag="Player")
+    # The weapon sits on the camera: the mouse (or a drag) turns the rig about the vertical and
+    # pitches the camera, and a shot goes where the crosshair points.
+    cam = obj("PlayerCamera", [comp("Camera", {"fieldOfView": 60, "farClipPlane": fog_far + 200, "depth": 0}), weapon],
+              [gun], id="playerCamera", tag="MainCamera", pos=[0, 1.6, 0])
+    return obj("Player", [comp("CharacterController", {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]})],
+               [cam], id="player", tag="Player")
 
 
 # =============================================================================================
@@ -1439,9 +1461,9 @@ def gameplay_hud():
         panel("EscapeWarning", 0, 120, 760, 90, [0.6, 0.1, 0.08, 0.9], [
             label("Text", "AN ANIMAL IS ESCAPING! THE HUNT IS LOST.", 0, 0, 740, 80, 30, C_TEXT, bold=True)],
             id="escapeWarning", active=False),
-        button("Scope", "SCOPE", -110, 300, 140, 140, [ev("player", "ToggleZoom", "Weapon")], [0.15, 0.3, 0.45, 0.85], 28,
+        button("Scope", "SCOPE", -110, 300, 140, 140, [ev("playerCamera", "ToggleZoom", "Weapon")], [0.15, 0.3, 0.45, 0.85], 28,
                anchor=(1, 0)),
-        button("Fire", "FIRE", -140, 130, 200, 200, [ev("player", "TryFire", "Weapon")], [0.7, 0.18, 0.12, 0.9], 44,
+        button("Fire", "FIRE", -140, 130, 200, 200, [ev("playerCamera", "Fire", "Weapon")], [0.7, 0.18, 0.12, 0.9], 44,
                anchor=(1, 0), id="fireBtn"),
         label("Hint", "Drag to look around  -  FIRE to shoot  -  SCOPE to zoom", 0, 40, 900, 40, 24, C_TEXT,
               anchor=(0.5, 0), extra=[comp("DisableAfterTime", {"time": 8})]),
