@@ -10,6 +10,7 @@ struct AppOptions {
     std::string storePath;
     bool autoplay = false;
     bool headless = false;
+    std::string env;  // autoplay: "normal" (default), "snow" or "desert"
     bool fullscreen = false;
     bool logFps = false;
     std::string screenshotPath;
