@@ -2,7 +2,10 @@
 """Builds the game's content under assets/: every scene file, object template, material and mesh.
 
 Run it from anywhere: `python3 tools/make_scenes.py` rewrites assets/scenes, assets/templates,
-assets/materials, assets/meshes, assets/build.json and assets/app.json. Standard library only.
+assets/materials, assets/meshes, assets/build.json, assets/app.json and the generated content tests
+tests/content/gameplay_*.scenario.json. `--check` writes nothing and fails when a committed file
+differs from what the generator makes; `--strict` also fails when a component type the content
+uses is not registered in the sources (an area not built yet). Standard library only.
 The sound clips are made by the kxhunt_assetgen tool (tools/assetgen.cpp), not here.
 
 Section index
@@ -31,16 +34,40 @@ SRC = os.path.join(ROOT, "src")
 # 1. writing files, ids and references
 # =============================================================================================
 
-WRITTEN = []
+OUTPUT = {}  # path under the repository -> file text; written (or compared) at the end
 
 
-def write_json(rel, doc):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-    WRITTEN.append(rel)
+def write_json(rel, doc, base="assets"):
+    OUTPUT[base + "/" + rel] = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+
+
+def flush_output(check):
+    """Writes every generated file, or with `check` reports those that differ from the disk."""
+    stale = []
+    for rel, text in sorted(OUTPUT.items()):
+        path = os.path.join(ROOT, rel)
+        if check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append(rel)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    # Files left in the generated folders by an earlier version of this script.
+    for folder in ("assets/scenes", "assets/templates", "assets/materials", "assets/meshes"):
+        for name in sorted(os.listdir(os.path.join(ROOT, folder))) if os.path.isdir(os.path.join(ROOT, folder)) else []:
+            rel = folder + "/" + name
+            if rel not in OUTPUT:
+                if check:
+                    stale.append(rel + " (no longer generated)")
+                else:
+                    os.remove(os.path.join(ROOT, rel))
+    return stale
 
 
 def registered_types():
@@ -1101,7 +1128,7 @@ def player_selection_scene():
         button("Back", "BACK", 110, -50, 180, 64, [ev(P, "BackBtn", "KX_PlayerSelection")], C_GREY, 26, anchor=(0, 1)),
         label("Title", "CHOOSE YOUR RIFLE", 0, -50, 700, 60, 40, C_TEXT, bold=True, anchor=(0.5, 1)),
         cash_label("Coins", -150, -50, anchor=(1, 1)),
-        obj("Stats", [rt(200, 40, 360, 230, (0, 0.5)), image(C_DARK)], [
+        obj("Stats", [rt(320, 40, 360, 230, (0, 0.5)), image(C_DARK)], [
             label("Caption", "STATS", 0, 90, 320, 40, 26, C_GOLD, bold=True),
             stat_bar("Speed", "SPEED", 40, "barSpeed"),
             stat_bar("Power", "POWER", -20, "barPower"),
@@ -1112,7 +1139,7 @@ def player_selection_scene():
                id="nextBtn"),
         button("Customize", "CUSTOMIZE", 200, 70, 300, 76, [ev(P, "cutmizationActive", "KX_PlayerSelection")],
                C_BLUE, 30, anchor=(0, 0)),
-        obj("Price", [rt(0, 170, 520, 80, (0.5, 0)), image(C_DARK)], [
+        obj("Price", [rt(0, 230, 520, 80, (0.5, 0)), image(C_DARK)], [
             label("Locked", "LOCKED", -170, 0, 160, 60, 28, C_RED, bold=True),
             obj("Coin", [rt(-60, 0, 40, 40), image(C_GOLD)], [fill_label("Sign", "$", 24, [0.2, 0.15, 0.05, 1], bold=True)]),
             label("Amount", "0", 60, 0, 180, 60, 36, C_GOLD, "MiddleLeft", True, id="priceText"),
@@ -1461,11 +1488,11 @@ def gameplay_hud():
         panel("EscapeWarning", 0, 120, 760, 90, [0.6, 0.1, 0.08, 0.9], [
             label("Text", "AN ANIMAL IS ESCAPING! THE HUNT IS LOST.", 0, 0, 740, 80, 30, C_TEXT, bold=True)],
             id="escapeWarning", active=False),
-        button("Scope", "SCOPE", -110, 300, 140, 140, [ev("playerCamera", "ToggleZoom", "Weapon")], [0.15, 0.3, 0.45, 0.85], 28,
+        button("Scope", "SCOPE", -110, 325, 140, 140, [ev("playerCamera", "ToggleZoom", "Weapon")], [0.15, 0.3, 0.45, 0.85], 28,
                anchor=(1, 0)),
         button("Fire", "FIRE", -140, 130, 200, 200, [ev("playerCamera", "Fire", "Weapon")], [0.7, 0.18, 0.12, 0.9], 44,
                anchor=(1, 0), id="fireBtn"),
-        label("Hint", "Drag to look around  -  FIRE to shoot  -  SCOPE to zoom", 0, 40, 900, 40, 24, C_TEXT,
+        label("Hint", "Drag to look around  -  FIRE to shoot  -  SCOPE to zoom", -60, 40, 760, 40, 24, C_TEXT,
               anchor=(0.5, 0), extra=[comp("DisableAfterTime", {"time": 8})]),
     ], order=1, id="hud")
 
@@ -1663,9 +1690,7 @@ def gameplay_test(env):
                           "completes with its reward doubled and leads to level 2; a countdown that runs out fails "
                           "the hunt. Written by tools/make_scenes.py." % e["scene"],
            "memory_mb": 1024, "steps": steps}
-    path = os.path.join(ROOT, "tests", "content", "gameplay_%s.scenario.json" % env)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(doc, indent=1) + "\n")
+    write_json("content/gameplay_%s.scenario.json" % env, doc, base="tests")
 
 
 # =============================================================================================
@@ -1682,6 +1707,7 @@ SCENE_FILES = [("KX_Splash", "scenes/KX_Splash.json"), ("KX_MainMenu", "scenes/K
 
 def main():
     strict = "--strict" in sys.argv
+    check = "--check" in sys.argv
     write_props()
     for w in WEAPONS:
         weapon_material(w)
@@ -1697,7 +1723,17 @@ def main():
         gameplay_test(env)
     write_json("build.json", {"scenes": [rel for _, rel in SCENE_FILES]})
     write_json("app.json", {"package": "com.kxhunt.wildhunt", "version": "1.0", "store_host": "https://store.kxhunt.example"})
-    print("make_scenes: wrote %d files under %s" % (len(set(WRITTEN)), ASSETS))
+    if check:
+        stale = flush_output(True)
+        for rel in stale:
+            print("make_scenes: out of date: %s" % rel)
+        if stale:
+            print("make_scenes: %d generated files differ; run python3 tools/make_scenes.py" % len(stale))
+            return 1
+        print("make_scenes: all %d generated files are up to date" % len(OUTPUT))
+    else:
+        flush_output(False)
+        print("make_scenes: wrote %d files under %s" % (len(OUTPUT), ROOT))
     if MISSING:
         print("make_scenes: left out components of types not registered in this build: %s" % ", ".join(sorted(MISSING)))
         if strict:

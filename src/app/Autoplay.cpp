@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -158,6 +159,16 @@ private:
         }
         return true;
     }
+    // The ad networks answer in wall-clock time, not game time: while a player waits for a video,
+    // frames go on at their own pace and the wait ends when the answer is in (or after `wallLimit`).
+    bool WaitForAds(const std::function<bool()>& done, double wallLimit) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallLimit);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end || !Step()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
     bool Scene(const char* name) const { return World::Current().activeSceneName() == name; }
     static bool Active(const std::string& path) {
         SceneObject* o = SceneObject::Find(path);
@@ -198,11 +209,10 @@ private:
         std::string mode = std::string("/LevelCanvas/ModeSelection/") + env_.modeButton;
         std::string grid = std::string("/LevelCanvas/") + env_.grid;
         // A locked mode asks for a rewarded video; the player presses again once it is unlocked.
-        for (int tries = 0; tries < 12 && !Active(grid); ++tries) {
+        for (int tries = 0; tries < 8 && !Active(grid); ++tries) {
             if (!Press(mode)) return false;
-            WaitUntil([&] { return Active(grid) || !Active(mode + "/Locked"); }, 5);
+            WaitForAds([&] { return Active(grid) || !Active(mode + "/Locked"); }, 3);
             if (!Active(grid) && !Active(mode + "/Locked") && !Press(mode)) return false;
-            if (!Active(grid)) Wait(1);
         }
         if (!Active(grid)) return Trouble("the " + std::string(env_.modeButton) + " mode stayed locked");
         Log::line(std::string("autoplay: ") + env_.modeButton + " levels");
@@ -364,7 +374,7 @@ private:
         if (!Active("/Dialogs/LevelComplete/Window/DoubleReward")) return;
         int coins = KeyValueStore::Current().GetInt("coins", 0);
         if (!Press("/Dialogs/LevelComplete/Window/DoubleReward")) return;
-        if (WaitUntil([&] { return !Active("/Dialogs/LevelComplete/Window/DoubleReward"); }, 15))
+        if (WaitForAds([&] { return !Active("/Dialogs/LevelComplete/Window/DoubleReward"); }, 10))
             Log::line("autoplay: reward doubled, coins " + std::to_string(coins) + " -> " +
                       std::to_string(KeyValueStore::Current().GetInt("coins", 0)));
         else
