@@ -9,7 +9,9 @@ void SetActive(const Ref<SceneObject>& o, bool on) {
 }
 }  // namespace
 
-void CutScen::Start() { StartCoroutine(Opening()); }
+void CutScen::Start() {
+    StartCoroutine(Opening());
+}
 
 Co CutScen::Opening() {
     SetActive(Camera1, true);

@@ -3,5 +3,7 @@
 
 void DeadBody_::cahnge_tag() {}
 
-void DeadBody_::Reflect(kx::TypeBuilder<DeadBody_>& t) { t.method("cahnge_tag", &DeadBody_::cahnge_tag); }
+void DeadBody_::Reflect(kx::TypeBuilder<DeadBody_>& t) {
+    t.method("cahnge_tag", &DeadBody_::cahnge_tag);
+}
 KX_REGISTER(DeadBody_, kx::Behaviour)

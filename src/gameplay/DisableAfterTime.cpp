@@ -4,12 +4,16 @@
 
 using namespace kx;
 
-void DisableAfterTime::OnEnable() { StartCoroutine(DisableLater()); }
+void DisableAfterTime::OnEnable() {
+    StartCoroutine(DisableLater());
+}
 
 Co DisableAfterTime::DisableLater() {
     co_await wait_seconds(time);
     gameObject()->SetActive(false);
 }
 
-void DisableAfterTime::Reflect(TypeBuilder<DisableAfterTime>& t) { t.field("time", &DisableAfterTime::time); }
+void DisableAfterTime::Reflect(TypeBuilder<DisableAfterTime>& t) {
+    t.field("time", &DisableAfterTime::time);
+}
 KX_REGISTER(DisableAfterTime, kx::Behaviour)

@@ -64,7 +64,8 @@ void KX_GameController::ClampCurrentLevel() {
     if (c < 0 || c > last) {
         int clamped = c < 0 ? 0 : last;
         Log::line("KX_GameController: current level " + std::to_string(c) + " is outside the " +
-                  std::to_string(levels.size()) + " levels of the scene; playing level " + std::to_string(clamped));
+                  std::to_string(levels.size()) + " levels of the scene; playing level " +
+                  std::to_string(clamped));
         c = clamped;
     }
 }
@@ -88,8 +89,10 @@ bool KX_GameController::ClaimOutcome(Outcome o, const char* what) {
 void KX_GameController::Awake() {
     instance = this;  // before the music switch, as the scripting components expect
     if (KX_SoundManager::instance) {
-        if (KX_SoundManager::instance->mainMenuSound) KX_SoundManager::instance->mainMenuSound->SetActive(false);
-        if (KX_SoundManager::instance->gamePlaySound) KX_SoundManager::instance->gamePlaySound->SetActive(true);
+        if (KX_SoundManager::instance->mainMenuSound)
+            KX_SoundManager::instance->mainMenuSound->SetActive(false);
+        if (KX_SoundManager::instance->gamePlaySound)
+            KX_SoundManager::instance->gamePlaySound->SetActive(true);
     } else {
         Log::line("KX_GameController: no sound manager, the music stays as it is");
     }
@@ -100,7 +103,9 @@ void KX_GameController::OnEnable() {
     AdCalls::OnRewardCompleted.Subscribe(this, &KX_GameController::OnReward);
 }
 
-void KX_GameController::OnDisable() { AdCalls::OnRewardCompleted.Unsubscribe(this, &KX_GameController::OnReward); }
+void KX_GameController::OnDisable() {
+    AdCalls::OnRewardCompleted.Unsubscribe(this, &KX_GameController::OnReward);
+}
 
 void KX_GameController::Start() {
     Time::SetTimeScale(1);
@@ -159,9 +164,15 @@ void KX_GameController::SetPlayerPosition(Ref<SceneObject> Player, Ref<Transform
     Player->transform().SetRotation(Position->rotation());
 }
 
-void KX_GameController::ActiveLevel() { ActivateLevelAt(KX_SaveData::Instance().CurrentLevel); }
-void KX_GameController::ActiveLevelSnow() { ActivateLevelAt(KX_SaveData::Instance().CurrentLevelSnow); }
-void KX_GameController::ActiveLevelDesert() { ActivateLevelAt(KX_SaveData::Instance().CurrentLevelDesert); }
+void KX_GameController::ActiveLevel() {
+    ActivateLevelAt(KX_SaveData::Instance().CurrentLevel);
+}
+void KX_GameController::ActiveLevelSnow() {
+    ActivateLevelAt(KX_SaveData::Instance().CurrentLevelSnow);
+}
+void KX_GameController::ActiveLevelDesert() {
+    ActivateLevelAt(KX_SaveData::Instance().CurrentLevelDesert);
+}
 
 void KX_GameController::ActivateLevelAt(int index) {
     for (size_t i = 0; i < levels.size(); ++i) {
@@ -239,14 +250,17 @@ void KX_GameController::checkLevelReward() {
     if (!rec) return;
     if (rec->isRewardBase) {
         if (rec->coinReward >= 1) {
-            if (Game_Elements.levelCompleteReward) Game_Elements.levelCompleteReward->text = std::to_string(rec->coinReward);
+            if (Game_Elements.levelCompleteReward)
+                Game_Elements.levelCompleteReward->text = std::to_string(rec->coinReward);
             auto& save = KX_SaveData::Instance();
             save.SetCoins(save.Coins() + rec->coinReward);  // one write: the labels refresh once
         } else {
-            if (Game_Elements.gameCompleteRewardCoinsObj) Game_Elements.gameCompleteRewardCoinsObj->SetActive(false);
+            if (Game_Elements.gameCompleteRewardCoinsObj)
+                Game_Elements.gameCompleteRewardCoinsObj->SetActive(false);
         }
     } else {
-        if (Game_Elements.gameCompleteRewardCoinsObj) Game_Elements.gameCompleteRewardCoinsObj->SetActive(false);
+        if (Game_Elements.gameCompleteRewardCoinsObj)
+            Game_Elements.gameCompleteRewardCoinsObj->SetActive(false);
         if (Game_Elements.doubleRewardBtn) Game_Elements.doubleRewardBtn->SetActive(false);
     }
 }
@@ -284,7 +298,8 @@ void KX_GameController::doubleTheReward() {
     rewardDoubled_ = true;
     rec->coinReward *= 2;
     rec->gemReward *= 2;
-    if (Game_Elements.levelCompleteReward) Game_Elements.levelCompleteReward->text = std::to_string(rec->coinReward);
+    if (Game_Elements.levelCompleteReward)
+        Game_Elements.levelCompleteReward->text = std::to_string(rec->coinReward);
     auto& save = KX_SaveData::Instance();
     save.SetCoins(save.Coins() + rec->coinReward / 2);  // the base amount a second time
     save.SetGems(save.Gems() + rec->gemReward / 2);     // completion alone never pays gems
@@ -334,7 +349,9 @@ void KX_GameController::resume() {
     if (Game_Elements.PauseMenu) Game_Elements.PauseMenu->SetActive(false);
 }
 
-void KX_GameController::ShowAdsGameplay() { KX_SaveData::Instance().showAd(); }
+void KX_GameController::ShowAdsGameplay() {
+    KX_SaveData::Instance().showAd();
+}
 
 // ---------------------------------------------------------------- registry
 

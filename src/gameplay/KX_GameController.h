@@ -24,14 +24,13 @@ struct Level_Data {
     int gemReward = 0;  // paid only when the reward is doubled
 
     static auto Fields() {
-        return kx::fields(kx::field("LevelObject", &Level_Data::LevelObject),
-                          kx::field("SpawnPoint", &Level_Data::SpawnPoint),
-                          kx::field("Objectives", &Level_Data::Objectives),
-                          kx::field("isTimeBased", &Level_Data::isTimeBased),
-                          kx::field("Minutes", &Level_Data::Minutes), kx::field("Seconds", &Level_Data::Seconds),
-                          kx::field("isRewardBase", &Level_Data::isRewardBase),
-                          kx::field("coinReward", &Level_Data::coinReward),
-                          kx::field("gemReward", &Level_Data::gemReward));
+        return kx::fields(
+            kx::field("LevelObject", &Level_Data::LevelObject),
+            kx::field("SpawnPoint", &Level_Data::SpawnPoint),
+            kx::field("Objectives", &Level_Data::Objectives),
+            kx::field("isTimeBased", &Level_Data::isTimeBased), kx::field("Minutes", &Level_Data::Minutes),
+            kx::field("Seconds", &Level_Data::Seconds), kx::field("isRewardBase", &Level_Data::isRewardBase),
+            kx::field("coinReward", &Level_Data::coinReward), kx::field("gemReward", &Level_Data::gemReward));
     }
 };
 
@@ -52,19 +51,19 @@ struct Game_Dialogues {
     kx::Ref<kx::Text> objectiveText;
 
     static auto Fields() {
-        return kx::fields(kx::field("levelCompleteText", &Game_Dialogues::levelCompleteText),
-                          kx::field("LevelComplete", &Game_Dialogues::LevelComplete),
-                          kx::field("levelFailedText", &Game_Dialogues::levelFailedText),
-                          kx::field("LevelFailed", &Game_Dialogues::LevelFailed),
-                          kx::field("levelCompleteReward", &Game_Dialogues::levelCompleteReward),
-                          kx::field("gameCompleteRewardCoinsObj", &Game_Dialogues::gameCompleteRewardCoinsObj),
-                          kx::field("doubleRewardBtn", &Game_Dialogues::doubleRewardBtn),
-                          kx::field("PauseMenu", &Game_Dialogues::PauseMenu),
-                          kx::field("LoadingScreen", &Game_Dialogues::LoadingScreen),
-                          kx::field("Timer", &Game_Dialogues::Timer),
-                          kx::field("Timer_txt", &Game_Dialogues::Timer_txt),
-                          kx::field("objectivePanel", &Game_Dialogues::objectivePanel),
-                          kx::field("objectiveText", &Game_Dialogues::objectiveText));
+        return kx::fields(
+            kx::field("levelCompleteText", &Game_Dialogues::levelCompleteText),
+            kx::field("LevelComplete", &Game_Dialogues::LevelComplete),
+            kx::field("levelFailedText", &Game_Dialogues::levelFailedText),
+            kx::field("LevelFailed", &Game_Dialogues::LevelFailed),
+            kx::field("levelCompleteReward", &Game_Dialogues::levelCompleteReward),
+            kx::field("gameCompleteRewardCoinsObj", &Game_Dialogues::gameCompleteRewardCoinsObj),
+            kx::field("doubleRewardBtn", &Game_Dialogues::doubleRewardBtn),
+            kx::field("PauseMenu", &Game_Dialogues::PauseMenu),
+            kx::field("LoadingScreen", &Game_Dialogues::LoadingScreen),
+            kx::field("Timer", &Game_Dialogues::Timer), kx::field("Timer_txt", &Game_Dialogues::Timer_txt),
+            kx::field("objectivePanel", &Game_Dialogues::objectivePanel),
+            kx::field("objectiveText", &Game_Dialogues::objectiveText));
     }
 };
 

@@ -8,7 +8,9 @@
 
 using namespace kx;
 
-void OnColider::OnTriggerEnter(Collider& other) { TriggerEntered(TriggerSource::ObjectOf(other)); }
+void OnColider::OnTriggerEnter(Collider& other) {
+    TriggerEntered(TriggerSource::ObjectOf(other));
+}
 
 void OnColider::TriggerEntered(Ref<SceneObject> other) {
     if (!other || !other->CompareTag("Enemy")) return;

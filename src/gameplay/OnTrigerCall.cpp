@@ -10,7 +10,9 @@ using namespace kx;
 
 Ref<OnTrigerCall> OnTrigerCall::instance;
 
-void OnTrigerCall::Awake() { instance = this; }
+void OnTrigerCall::Awake() {
+    instance = this;
+}
 
 void OnTrigerCall::Update() {
     if (EnemyCount == LevelCompleteMission && win) {
@@ -24,8 +26,10 @@ Co OnTrigerCall::MissionComplete() {
     co_await wait_seconds(3);
     if (KX_SoundManager::instance) {
         // The menu music plays over the result.
-        if (KX_SoundManager::instance->mainMenuSound) KX_SoundManager::instance->mainMenuSound->SetActive(true);
-        if (KX_SoundManager::instance->gamePlaySound) KX_SoundManager::instance->gamePlaySound->SetActive(false);
+        if (KX_SoundManager::instance->mainMenuSound)
+            KX_SoundManager::instance->mainMenuSound->SetActive(true);
+        if (KX_SoundManager::instance->gamePlaySound)
+            KX_SoundManager::instance->gamePlaySound->SetActive(false);
     } else {
         Log::line("OnTrigerCall: no sound manager, the music stays as it is");
     }

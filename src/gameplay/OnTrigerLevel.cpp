@@ -8,7 +8,9 @@
 
 using namespace kx;
 
-void OnTrigerLevel::OnTriggerEnter(Collider& other) { TriggerEntered(TriggerSource::ObjectOf(other)); }
+void OnTrigerLevel::OnTriggerEnter(Collider& other) {
+    TriggerEntered(TriggerSource::ObjectOf(other));
+}
 
 void OnTrigerLevel::TriggerEntered(Ref<SceneObject> other) {
     if (other && other->CompareTag("Head")) StartCoroutine(CompleteLater());
@@ -22,5 +24,7 @@ Co OnTrigerLevel::CompleteLater() {
         Log::line("OnTrigerLevel: no level controller, nothing to complete");
 }
 
-void OnTrigerLevel::Reflect(TypeBuilder<OnTrigerLevel>& t) { t.method("TriggerEntered", &OnTrigerLevel::TriggerEntered); }
+void OnTrigerLevel::Reflect(TypeBuilder<OnTrigerLevel>& t) {
+    t.method("TriggerEntered", &OnTrigerLevel::TriggerEntered);
+}
 KX_REGISTER(OnTrigerLevel, kx::Behaviour)

@@ -3,8 +3,12 @@
 
 #if __has_include("platform/physics/Physics.h")
 #include "platform/physics/Physics.h"
-kx::SceneObject* TriggerSource::ObjectOf(kx::Collider& other) { return other.gameObject(); }
+kx::SceneObject* TriggerSource::ObjectOf(kx::Collider& other) {
+    return other.gameObject();
+}
 #else
 // Until the collider components are built no Collider exists, so no trigger call can arrive.
-kx::SceneObject* TriggerSource::ObjectOf(kx::Collider&) { return nullptr; }
+kx::SceneObject* TriggerSource::ObjectOf(kx::Collider&) {
+    return nullptr;
+}
 #endif

@@ -8,7 +8,9 @@ using namespace kx;
 
 std::string LoadScene::SceneName;
 
-void LoadScene::Start() { StartCoroutine(LoadYourAsyncScene()); }
+void LoadScene::Start() {
+    StartCoroutine(LoadYourAsyncScene());
+}
 
 Co LoadScene::LoadYourAsyncScene() {
     asyncLoad = SceneManager::LoadSceneAsync(SceneName);

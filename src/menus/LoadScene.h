@@ -9,7 +9,7 @@
 
 class LoadScene : public kx::Behaviour {
 public:
-    kx::Ref<kx::Image> loadingslider;      // may be absent: no progress is drawn then
+    kx::Ref<kx::Image> loadingslider;  // may be absent: no progress is drawn then
     kx::Ref<kx::SceneObject> ContinueButton;
     kx::Ref<kx::SceneObject> Loadingtext;
     // Set by the caller in the same handler that activates the loading screen; read once, on the

@@ -11,5 +11,7 @@ void Loading::Update() {
     if (loadingImage) loadingImage->SetValue(loadingImage->value() + Time::deltaTime() * 0.31f);
 }
 
-void Loading::Reflect(TypeBuilder<Loading>& t) { t.field("loadingImage", &Loading::loadingImage); }
+void Loading::Reflect(TypeBuilder<Loading>& t) {
+    t.field("loadingImage", &Loading::loadingImage);
+}
 KX_REGISTER(Loading, kx::Behaviour)

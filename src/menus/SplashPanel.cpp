@@ -19,5 +19,7 @@ void SplashPanel::HiddenBigBanner() {
     if (AdmobAds::instance) AdmobAds::instance->HideBigBanner_1();
 }
 
-void SplashPanel::Reflect(TypeBuilder<SplashPanel>& t) { t.method("HiddenBigBanner", &SplashPanel::HiddenBigBanner); }
+void SplashPanel::Reflect(TypeBuilder<SplashPanel>& t) {
+    t.method("HiddenBigBanner", &SplashPanel::HiddenBigBanner);
+}
 KX_REGISTER(SplashPanel, kx::Behaviour)

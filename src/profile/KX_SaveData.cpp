@@ -25,35 +25,71 @@ void KX_SaveData::ResetForTests() {
 }
 
 namespace {
-int Read(const char* key, int def) { return KeyValueStore::Current().GetInt(key, def); }
-void Write(const char* key, int v) { KeyValueStore::Current().SetInt(key, v); }
+int Read(const char* key, int def) {
+    return KeyValueStore::Current().GetInt(key, def);
+}
+void Write(const char* key, int v) {
+    KeyValueStore::Current().SetInt(key, v);
+}
 }  // namespace
 
-int KX_SaveData::Coins() const { return Read("coins", 0); }
+int KX_SaveData::Coins() const {
+    return Read("coins", 0);
+}
 void KX_SaveData::SetCoins(int v) {
     Write("coins", v);
     allCashUpdate.Raise();  // listeners read the balance again
 }
-int KX_SaveData::Gems() const { return Read("gems", 0); }
+int KX_SaveData::Gems() const {
+    return Read("gems", 0);
+}
 void KX_SaveData::SetGems(int v) {
     Write("gems", v);
     allGemsUpdate.Raise();
 }
-int KX_SaveData::finalPlayer() const { return Read("selectedPlayer", 0); }
-void KX_SaveData::SetFinalPlayer(int v) { Write("selectedPlayer", v); }
-int KX_SaveData::Level() const { return Read("Level", 1); }
-void KX_SaveData::SetLevel(int v) { Write("Level", v); }
-int KX_SaveData::levelSnow() const { return Read("levelSnow", 1); }
-void KX_SaveData::SetLevelSnow(int v) { Write("levelSnow", v); }
-int KX_SaveData::levelDesert() const { return Read("levelDesert", 1); }
-void KX_SaveData::SetLevelDesert(int v) { Write("levelDesert", v); }
+int KX_SaveData::finalPlayer() const {
+    return Read("selectedPlayer", 0);
+}
+void KX_SaveData::SetFinalPlayer(int v) {
+    Write("selectedPlayer", v);
+}
+int KX_SaveData::Level() const {
+    return Read("Level", 1);
+}
+void KX_SaveData::SetLevel(int v) {
+    Write("Level", v);
+}
+int KX_SaveData::levelSnow() const {
+    return Read("levelSnow", 1);
+}
+void KX_SaveData::SetLevelSnow(int v) {
+    Write("levelSnow", v);
+}
+int KX_SaveData::levelDesert() const {
+    return Read("levelDesert", 1);
+}
+void KX_SaveData::SetLevelDesert(int v) {
+    Write("levelDesert", v);
+}
 // The three mode properties share one key on purpose: mode selection writes whichever it has.
-int KX_SaveData::ModeID() const { return Read("playMode", 1); }
-void KX_SaveData::SetModeID(int v) { Write("playMode", v); }
-int KX_SaveData::ModeIDSnow() const { return Read("playMode", 1); }
-void KX_SaveData::SetModeIDSnow(int v) { Write("playMode", v); }
-int KX_SaveData::ModeIDDesert() const { return Read("playMode", 1); }
-void KX_SaveData::SetModeIDDesert(int v) { Write("playMode", v); }
+int KX_SaveData::ModeID() const {
+    return Read("playMode", 1);
+}
+void KX_SaveData::SetModeID(int v) {
+    Write("playMode", v);
+}
+int KX_SaveData::ModeIDSnow() const {
+    return Read("playMode", 1);
+}
+void KX_SaveData::SetModeIDSnow(int v) {
+    Write("playMode", v);
+}
+int KX_SaveData::ModeIDDesert() const {
+    return Read("playMode", 1);
+}
+void KX_SaveData::SetModeIDDesert(int v) {
+    Write("playMode", v);
+}
 
 void KX_SaveData::showAd() {
     if (adsManager::instance) adsManager::instance->showAds();
@@ -74,21 +110,35 @@ void AddIntStatic(const std::string& name, std::function<int()> get, std::functi
 
 const bool staticsRegistered = [] {
     auto self = [] { return &KX_SaveData::Instance(); };
-    AddIntStatic("CurrentLevel", [self] { return self()->CurrentLevel; }, [self](int v) { self()->CurrentLevel = v; });
-    AddIntStatic("CurrentLevelSnow", [self] { return self()->CurrentLevelSnow; },
-                 [self](int v) { self()->CurrentLevelSnow = v; });
-    AddIntStatic("CurrentLevelDesert", [self] { return self()->CurrentLevelDesert; },
-                 [self](int v) { self()->CurrentLevelDesert = v; });
-    AddIntStatic("Coins", [self] { return self()->Coins(); }, [self](int v) { self()->SetCoins(v); });
-    AddIntStatic("Gems", [self] { return self()->Gems(); }, [self](int v) { self()->SetGems(v); });
-    AddIntStatic("finalPlayer", [self] { return self()->finalPlayer(); }, [self](int v) { self()->SetFinalPlayer(v); });
-    AddIntStatic("Level", [self] { return self()->Level(); }, [self](int v) { self()->SetLevel(v); });
-    AddIntStatic("levelSnow", [self] { return self()->levelSnow(); }, [self](int v) { self()->SetLevelSnow(v); });
-    AddIntStatic("levelDesert", [self] { return self()->levelDesert(); }, [self](int v) { self()->SetLevelDesert(v); });
-    AddIntStatic("ModeID", [self] { return self()->ModeID(); }, [self](int v) { self()->SetModeID(v); });
-    AddIntStatic("ModeIDSnow", [self] { return self()->ModeIDSnow(); }, [self](int v) { self()->SetModeIDSnow(v); });
-    AddIntStatic("ModeIDDesert", [self] { return self()->ModeIDDesert(); },
-                 [self](int v) { self()->SetModeIDDesert(v); });
+    AddIntStatic(
+        "CurrentLevel", [self] { return self()->CurrentLevel; }, [self](int v) { self()->CurrentLevel = v; });
+    AddIntStatic(
+        "CurrentLevelSnow", [self] { return self()->CurrentLevelSnow; },
+        [self](int v) { self()->CurrentLevelSnow = v; });
+    AddIntStatic(
+        "CurrentLevelDesert", [self] { return self()->CurrentLevelDesert; },
+        [self](int v) { self()->CurrentLevelDesert = v; });
+    AddIntStatic(
+        "Coins", [self] { return self()->Coins(); }, [self](int v) { self()->SetCoins(v); });
+    AddIntStatic(
+        "Gems", [self] { return self()->Gems(); }, [self](int v) { self()->SetGems(v); });
+    AddIntStatic(
+        "finalPlayer", [self] { return self()->finalPlayer(); },
+        [self](int v) { self()->SetFinalPlayer(v); });
+    AddIntStatic(
+        "Level", [self] { return self()->Level(); }, [self](int v) { self()->SetLevel(v); });
+    AddIntStatic(
+        "levelSnow", [self] { return self()->levelSnow(); }, [self](int v) { self()->SetLevelSnow(v); });
+    AddIntStatic(
+        "levelDesert", [self] { return self()->levelDesert(); },
+        [self](int v) { self()->SetLevelDesert(v); });
+    AddIntStatic(
+        "ModeID", [self] { return self()->ModeID(); }, [self](int v) { self()->SetModeID(v); });
+    AddIntStatic(
+        "ModeIDSnow", [self] { return self()->ModeIDSnow(); }, [self](int v) { self()->SetModeIDSnow(v); });
+    AddIntStatic(
+        "ModeIDDesert", [self] { return self()->ModeIDDesert(); },
+        [self](int v) { self()->SetModeIDDesert(v); });
     return true;
 }();
 

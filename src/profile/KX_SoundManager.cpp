@@ -13,7 +13,9 @@ void KX_SoundManager::Awake() {
     SceneObject::DontDestroyOnLoad(gameObject());
 }
 
-void KX_SoundManager::Start() { playMainMenuSound(); }
+void KX_SoundManager::Start() {
+    playMainMenuSound();
+}
 
 void KX_SoundManager::onButtonClickSound(std::shared_ptr<AudioClip> Sound) {
     if (soundSource) soundSource->PlayOneShot(Sound);  // one-shot: overlapping clicks are fine

@@ -6,12 +6,12 @@
 
 namespace {
 const bool registered = kx::RegisterEnum<Scenes>("Scenes", {{"KX_Splash", 0},
-                                                             {"KX_MainMenu", 1},
-                                                             {"KX_PlayerSelection", 2},
-                                                             {"KX_LevelSelection", 3},
-                                                             {"KX_GameplaySnow", 4},
-                                                             {"KX_GameplayDesert", 5},
-                                                             {"KX_Gameplay", 6}});
+                                                            {"KX_MainMenu", 1},
+                                                            {"KX_PlayerSelection", 2},
+                                                            {"KX_LevelSelection", 3},
+                                                            {"KX_GameplaySnow", 4},
+                                                            {"KX_GameplayDesert", 5},
+                                                            {"KX_Gameplay", 6}});
 }
 
 std::string SceneNameOf(Scenes scene) {

@@ -59,13 +59,17 @@ std::vector<Property> Properties() {
     return {
         {"Coins", "coins", 0, [s] { return s()->Coins(); }, [s](int v) { s()->SetCoins(v); }},
         {"Gems", "gems", 0, [s] { return s()->Gems(); }, [s](int v) { s()->SetGems(v); }},
-        {"finalPlayer", "selectedPlayer", 0, [s] { return s()->finalPlayer(); }, [s](int v) { s()->SetFinalPlayer(v); }},
+        {"finalPlayer", "selectedPlayer", 0, [s] { return s()->finalPlayer(); },
+         [s](int v) { s()->SetFinalPlayer(v); }},
         {"Level", "Level", 1, [s] { return s()->Level(); }, [s](int v) { s()->SetLevel(v); }},
         {"levelSnow", "levelSnow", 1, [s] { return s()->levelSnow(); }, [s](int v) { s()->SetLevelSnow(v); }},
-        {"levelDesert", "levelDesert", 1, [s] { return s()->levelDesert(); }, [s](int v) { s()->SetLevelDesert(v); }},
+        {"levelDesert", "levelDesert", 1, [s] { return s()->levelDesert(); },
+         [s](int v) { s()->SetLevelDesert(v); }},
         {"ModeID", "playMode", 1, [s] { return s()->ModeID(); }, [s](int v) { s()->SetModeID(v); }},
-        {"ModeIDSnow", "playMode", 1, [s] { return s()->ModeIDSnow(); }, [s](int v) { s()->SetModeIDSnow(v); }},
-        {"ModeIDDesert", "playMode", 1, [s] { return s()->ModeIDDesert(); }, [s](int v) { s()->SetModeIDDesert(v); }},
+        {"ModeIDSnow", "playMode", 1, [s] { return s()->ModeIDSnow(); },
+         [s](int v) { s()->SetModeIDSnow(v); }},
+        {"ModeIDDesert", "playMode", 1, [s] { return s()->ModeIDDesert(); },
+         [s](int v) { s()->SetModeIDDesert(v); }},
     };
 }
 
@@ -185,8 +189,8 @@ TEST_F(SaveDataTest, ScriptStaticsReachCurrentLevelsAndStoredProperties) {
     coins->set(kx::json(77), r);  // goes through the property: stored and announced
     EXPECT_EQ(store().GetInt("coins", 0), 77);
     EXPECT_EQ(calls, 1);
-    for (const char* name : {"Gems", "finalPlayer", "Level", "levelSnow", "levelDesert", "ModeID", "ModeIDSnow",
-                             "ModeIDDesert", "CurrentLevel", "CurrentLevelSnow"})
+    for (const char* name : {"Gems", "finalPlayer", "Level", "levelSnow", "levelDesert", "ModeID",
+                             "ModeIDSnow", "ModeIDDesert", "CurrentLevel", "CurrentLevelSnow"})
         EXPECT_NE(reg.FindStatic(std::string("KX_SaveData.Instance.") + name, rest), nullptr) << name;
 }
 
