@@ -68,6 +68,8 @@ KX_Customization::Category KX_Customization::CategoryOf(int which) {
 }
 
 void KX_Customization::OnEnable() {
+    // The showroom stops easing home while the shop is open, so that only one pose pulls the camera.
+    if (KX_PlayerSelection::instance) KX_PlayerSelection::instance->defaultPosition = false;
     colors();
     if (auto* shown = SceneObject::FindObjectOfType<PlayerCustomization>()) {
         if (defaultColor) defaultColor->color = shown->defaultColor;
