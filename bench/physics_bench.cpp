@@ -26,8 +26,9 @@ struct Level {
         std::vector<float> h(kTerrainSamples * kTerrainSamples);
         for (int j = 0; j < kTerrainSamples; ++j)
             for (int i = 0; i < kTerrainSamples; ++i)
-                h[j * kTerrainSamples + i] =
-                    flat ? 0.0f : 2.0f * std::sin(i * 0.07f) * std::cos(j * 0.05f) + 0.3f * std::sin(i * 0.6f + j * 0.4f);
+                h[j * kTerrainSamples + i] = flat ? 0.0f
+                                                  : 2.0f * std::sin(i * 0.07f) * std::cos(j * 0.05f) +
+                                                        0.3f * std::sin(i * 0.6f + j * 0.4f);
         kx::BodyDesc terrain;
         terrain.shape = kx::HeightfieldShape{kTerrainSamples, kTerrainSamples, 1.0f, h, {0, 0, 0}};
         world.AddBody(terrain);
@@ -59,11 +60,14 @@ struct Level {
         for (std::size_t k = 0; k < characters.size(); ++k) {
             const CharacterId c = characters[k];
             const kx::Bounds b = world.GetCharacterBounds(c);
-            const Vector3 mid{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f, (b.min.z + b.max.z) * 0.5f};
+            const Vector3 mid{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f,
+                              (b.min.z + b.max.z) * 0.5f};
             benchmark::DoNotOptimize(world.Raycast(mid, {0, -1, 0}, 0.2f));
             Vector3& h = headings[k];
-            if (mid.x < 4 || mid.x > kTerrainSamples - 5) h.x = (mid.x < 4) ? std::fabs(h.x) : -std::fabs(h.x);
-            if (mid.z < 4 || mid.z > kTerrainSamples - 5) h.z = (mid.z < 4) ? std::fabs(h.z) : -std::fabs(h.z);
+            if (mid.x < 4 || mid.x > kTerrainSamples - 5)
+                h.x = (mid.x < 4) ? std::fabs(h.x) : -std::fabs(h.x);
+            if (mid.z < 4 || mid.z > kTerrainSamples - 5)
+                h.z = (mid.z < 4) ? std::fabs(h.z) : -std::fabs(h.z);
             benchmark::DoNotOptimize(world.Move(c, {h.x * 2 * kDt, -1.8f * 2 * kDt, h.z * 2 * kDt}));
         }
     }
@@ -74,8 +78,9 @@ struct Level {
 void BM_CharactersWalkOnTerrain(benchmark::State& state) {
     Level level(int(state.range(0)));
     for (auto _ : state) level.Frame();
-    state.counters["per_character"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_character"] =
+        benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     int grounded = 0;
     for (CharacterId c : level.characters) grounded += level.world.IsGrounded(c);
     state.counters["grounded_share"] = double(grounded) / double(state.range(0));
@@ -86,8 +91,9 @@ BENCHMARK(BM_CharactersWalkOnTerrain)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benc
 void BM_CharactersWalkOnFlatTerrain(benchmark::State& state) {
     Level level(int(state.range(0)), true);
     for (auto _ : state) level.Frame();
-    state.counters["per_character"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_character"] =
+        benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CharactersWalkOnFlatTerrain)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -114,8 +120,8 @@ void BM_CapsuleCastDown(benchmark::State& state) {
     std::size_t k = 0;
     for (auto _ : state) {
         const Vector3 p = level.world.GetCharacterPosition(level.characters[k++ % level.characters.size()]);
-        benchmark::DoNotOptimize(level.world.CapsuleCast({p.x + 1, p.y + 1.2f, p.z}, {p.x + 1, p.y + 2.0f, p.z}, 0.4f,
-                                                         {0, -1, 0}, 1.5f));
+        benchmark::DoNotOptimize(level.world.CapsuleCast({p.x + 1, p.y + 1.2f, p.z},
+                                                         {p.x + 1, p.y + 2.0f, p.z}, 0.4f, {0, -1, 0}, 1.5f));
     }
 }
 BENCHMARK(BM_CapsuleCastDown);

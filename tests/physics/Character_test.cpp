@@ -29,7 +29,9 @@ kx::BodyId AddBox(PhysicsWorld& world, Vector3 center, Vector3 halfExtents, std:
 }
 
 // Flat floor whose top face is y = 0.
-void AddFloor(PhysicsWorld& world) { AddBox(world, {0, -0.5f, 0}, {50, 0.5f, 50}); }
+void AddFloor(PhysicsWorld& world) {
+    AddBox(world, {0, -0.5f, 0}, {50, 0.5f, 50});
+}
 
 CharacterDesc Walker(Vector3 position) {
     CharacterDesc d;
@@ -81,8 +83,8 @@ TEST(Character, NotGroundedInTheAir) {
 
 TEST(Character, FallsOffALedgeAndLandsBelow) {
     PhysicsWorld world;
-    AddBox(world, {-5, -0.5f, 0}, {5, 0.5f, 5});   // upper floor, x < 0, top at 0
-    AddBox(world, {5, -3.5f, 0}, {10, 0.5f, 5});   // lower floor, top at -3
+    AddBox(world, {-5, -0.5f, 0}, {5, 0.5f, 5});  // upper floor, x < 0, top at 0
+    AddBox(world, {5, -3.5f, 0}, {10, 0.5f, 5});  // lower floor, top at -3
     CharacterId c = world.AddCharacter(Walker({-1, kSkin, 0}));
     float fall = 0;
     bool leftGround = false;
@@ -127,8 +129,8 @@ TEST(Character, SlidesAlongAWallKeepingTheTangentialMotion) {
 TEST(Character, SlidesIntoACornerAndStops) {
     PhysicsWorld world;
     AddFloor(world);
-    AddBox(world, {1.5f, 2, 0}, {0.5f, 2, 5});   // wall face at x = 1
-    AddBox(world, {0, 2, 3.5f}, {5, 2, 0.5f});   // wall face at z = 3
+    AddBox(world, {1.5f, 2, 0}, {0.5f, 2, 5});  // wall face at x = 1
+    AddBox(world, {0, 2, 3.5f}, {5, 2, 0.5f});  // wall face at z = 3
     CharacterId c = world.AddCharacter(Walker({0, kSkin, 0}));
     Walk(world, c, {0.1f, -0.05f, 0.07f}, 100);
     const Vector3 p = world.GetCharacterPosition(c);

@@ -1,10 +1,10 @@
 // Physics world: bodies under simulation, rotations and bounds, ray and shape casts, heightfields,
 // trigger enters and exits, handles.
+#include "platform/physics/PhysicsWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ using kx::Vector3;
 
 constexpr float kDt = 0.02f;
 
-Quaternion AboutY(float degrees) { return Quaternion::Euler(0, degrees, 0); }
+Quaternion AboutY(float degrees) {
+    return Quaternion::Euler(0, degrees, 0);
+}
 
 #define EXPECT_VEC_NEAR(v, ex, ey, ez, tol) \
     do {                                    \
@@ -28,7 +30,8 @@ Quaternion AboutY(float degrees) { return Quaternion::Euler(0, degrees, 0); }
         EXPECT_NEAR(_v.z, (ez), (tol));     \
     } while (0)
 
-BodyDesc Box(Vector3 position, Vector3 halfExtents, BodyKind kind = BodyKind::Static, std::uint64_t userData = 0) {
+BodyDesc Box(Vector3 position, Vector3 halfExtents, BodyKind kind = BodyKind::Static,
+             std::uint64_t userData = 0) {
     BodyDesc d;
     d.shape = BoxShape{halfExtents};
     d.position = position;
@@ -349,7 +352,8 @@ TEST(PhysicsWorldHeightfield, RayHitsTheSampledSlope) {
     struct Probe {
         float x, z;
     };
-    for (Probe p : {Probe{-10, -10}, Probe{0, 0}, Probe{3.3f, -7.1f}, Probe{9.9f, 9.9f}, Probe{-6.5f, 4.25f}}) {
+    for (Probe p :
+         {Probe{-10, -10}, Probe{0, 0}, Probe{3.3f, -7.1f}, Probe{9.9f, 9.9f}, Probe{-6.5f, 4.25f}}) {
         auto hit = world.Raycast({p.x, 50, p.z}, {0, -1, 0}, 100);
         ASSERT_TRUE(hit) << p.x << "," << p.z;
         const float expected = 1 + 0.5f * (p.x + 10) / 2.0f;

@@ -91,8 +91,8 @@ void PhysicsWorld::Impl::TrackBody(BodyRecord& rec, bool force) {
         return;
     }
     const GridEntry& e = rec.cellEntry;
-    if (!force && e.filed && lo.x() >= e.lo.x() && lo.y() >= e.lo.y() && lo.z() >= e.lo.z() && hi.x() <= e.hi.x() &&
-        hi.y() <= e.hi.y() && hi.z() <= e.hi.z())
+    if (!force && e.filed && lo.x() >= e.lo.x() && lo.y() >= e.lo.y() && lo.z() >= e.lo.z() &&
+        hi.x() <= e.hi.x() && hi.y() <= e.hi.y() && hi.z() <= e.hi.z())
         return;
     const btVector3 margin(btScalar(0.25), btScalar(0.25), btScalar(0.25));
     colliders.File(rec, lo - margin, hi + margin);
@@ -152,13 +152,16 @@ struct BuiltShape {
     TerrainGrid grid;  // pointers filled in once the samples have their final home
 };
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::optional<BuiltShape> BuildShape(const ShapeDesc& desc) {
     BuiltShape out;
     if (const auto* box = std::get_if<BoxShape>(&desc)) {
         if (!Finite(box->halfExtents)) return std::nullopt;
-        btVector3 h(std::max(btFabs(box->halfExtents.x), kMinSize), std::max(btFabs(box->halfExtents.y), kMinSize),
+        btVector3 h(std::max(btFabs(box->halfExtents.x), kMinSize),
+                    std::max(btFabs(box->halfExtents.y), kMinSize),
                     std::max(btFabs(box->halfExtents.z), kMinSize));
         auto shape = std::make_unique<btBoxShape>(h);
         // The default margin would round small boxes; keep it below every half extent.
@@ -174,14 +177,22 @@ std::optional<BuiltShape> BuildShape(const ShapeDesc& desc) {
         const btScalar r = std::max(btFabs(capsule->radius), kMinSize);
         const btScalar cylinder = std::max(btScalar(0), btFabs(capsule->height) - 2 * r);
         switch (capsule->direction) {
-            case 0: out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder); break;
-            case 2: out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder); break;
-            default: out.shape = std::make_unique<btCapsuleShape>(r, cylinder); break;
+            case 0:
+                out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+                break;
+            case 2:
+                out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+                break;
+            default:
+                out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+                break;
         }
         out.type = ShapeType::Capsule;
     } else if (const auto* field = std::get_if<HeightfieldShape>(&desc)) {
-        if (field->width < 2 || field->depth < 2 || !(field->cellSize > 0) || !std::isfinite(field->cellSize) ||
-            field->heights.size() != std::size_t(field->width) * std::size_t(field->depth) || !Finite(field->origin))
+        if (field->width < 2 || field->depth < 2 || !(field->cellSize > 0) ||
+            !std::isfinite(field->cellSize) ||
+            field->heights.size() != std::size_t(field->width) * std::size_t(field->depth) ||
+            !Finite(field->origin))
             return std::nullopt;
         out.heights = field->heights;
         float lo = out.heights[0], hi = out.heights[0];
@@ -191,14 +202,15 @@ std::optional<BuiltShape> BuildShape(const ShapeDesc& desc) {
             hi = std::max(hi, h);
         }
         // flipQuadEdges = true splits each cell along its (i, j)-(i+1, j+1) diagonal.
-        auto shape = std::make_unique<btHeightfieldTerrainShape>(field->width, field->depth, out.heights.data(), lo,
-                                                                 hi, 1, true);
+        auto shape = std::make_unique<btHeightfieldTerrainShape>(field->width, field->depth,
+                                                                 out.heights.data(), lo, hi, 1, true);
         shape->setLocalScaling(btVector3(field->cellSize, 1, field->cellSize));
         shape->buildAccelerator();
         // Bullet centres the grid on its bounding box; our sample (0, 0) is at the shape origin.
-        out.offset = ToBt(field->origin) + btVector3(btScalar(field->width - 1) * field->cellSize * btScalar(0.5),
-                                                     (lo + hi) * btScalar(0.5),
-                                                     btScalar(field->depth - 1) * field->cellSize * btScalar(0.5));
+        out.offset =
+            ToBt(field->origin) + btVector3(btScalar(field->width - 1) * field->cellSize * btScalar(0.5),
+                                            (lo + hi) * btScalar(0.5),
+                                            btScalar(field->depth - 1) * field->cellSize * btScalar(0.5));
         out.normals = TerrainNormals(out.heights.data(), field->width, field->depth, field->cellSize);
         out.grid.width = field->width;
         out.grid.depth = field->depth;
@@ -228,7 +240,8 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
     rec->userData = desc.userData;
     rec->shapeType = built->type;
     rec->bodyKind = desc.kind;
-    if (built->type == ShapeType::Heightfield && rec->bodyKind == BodyKind::Dynamic) rec->bodyKind = BodyKind::Kinematic;
+    if (built->type == ShapeType::Heightfield && rec->bodyKind == BodyKind::Dynamic)
+        rec->bodyKind = BodyKind::Kinematic;
     rec->center = ToBt(desc.center) + built->offset;
     rec->mass = std::max(desc.mass, 1e-4f);
     rec->useGravity = desc.useGravity;
@@ -253,7 +266,8 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
     btRigidBody& body = *rec->body;
 
     int flags = body.getCollisionFlags();
-    if (rec->bodyKind == BodyKind::Kinematic) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rec->bodyKind == BodyKind::Kinematic)
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rec->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     body.setCollisionFlags(flags);
     if (!rec->useGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -276,7 +290,9 @@ void PhysicsWorld::RemoveBody(BodyId id) {
     impl_->bodies.Erase(rec->index);
 }
 
-bool PhysicsWorld::IsValid(BodyId id) const { return impl_->Body(id) != nullptr; }
+bool PhysicsWorld::IsValid(BodyId id) const {
+    return impl_->Body(id) != nullptr;
+}
 
 void PhysicsWorld::SetTransform(BodyId id, const Vector3& position, const Quaternion& rotation) {
     BodyRecord* rec = impl_->Body(id);
@@ -399,7 +415,8 @@ void PhysicsWorld::SetTrigger(BodyId id, bool isTrigger) {
     impl_->ForgetPairsOf(kOwnerBody, rec->index);
     rec->isTrigger = isTrigger;
     int flags = rec->body->getCollisionFlags();
-    flags = isTrigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE) : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    flags = isTrigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE)
+                      : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
     rec->body->setCollisionFlags(flags);
     if (rec->enabled) {
         impl_->AddToWorld(*rec);
@@ -473,20 +490,22 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
     });
 }
 
-Vector3 PhysicsWorld::GetGravity() const { return FromBt(impl_->world.getGravity()); }
+Vector3 PhysicsWorld::GetGravity() const {
+    return FromBt(impl_->world.getGravity());
+}
 
 void PhysicsWorld::Step(float fixedDt) {
     if (!(fixedDt > 0) || !std::isfinite(fixedDt)) return;
     // maxSubSteps 0: exactly one step of fixedDt, no interpolation, no accumulator of Bullet's own.
     impl_->world.stepSimulation(fixedDt, 0);
     impl_->bodies.ForEach([&](BodyRecord& rec) {
-        if (rec.enabled && rec.bodyKind != BodyKind::Static && rec.body->isActive()) impl_->TrackBody(rec, false);
+        if (rec.enabled && rec.bodyKind != BodyKind::Static && rec.body->isActive())
+            impl_->TrackBody(rec, false);
     });
     impl_->DetectTriggers();
 }
 
 namespace {
-
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     bool overlapping = false;
@@ -543,22 +562,29 @@ void PhysicsWorld::Impl::DetectTriggers() {
         return e;
     };
     std::vector<TriggerPair> changed;
-    std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(), std::back_inserter(changed));
+    std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(),
+                        std::back_inserter(changed));
     for (const TriggerPair& p : changed) enters.push_back(eventFor(p));
     changed.clear();
-    std::set_difference(overlaps.begin(), overlaps.end(), now.begin(), now.end(), std::back_inserter(changed));
+    std::set_difference(overlaps.begin(), overlaps.end(), now.begin(), now.end(),
+                        std::back_inserter(changed));
     for (const TriggerPair& p : changed) exits.push_back(eventFor(p));
     overlaps = std::move(now);
 }
 
 void PhysicsWorld::Impl::ForgetPairsOf(int kind, std::uint32_t index) {
     std::erase_if(overlaps, [&](const TriggerPair& p) {
-        return (kind == kOwnerBody && p.triggerIndex == index) || (p.otherKind == kind && p.otherIndex == index);
+        return (kind == kOwnerBody && p.triggerIndex == index) ||
+               (p.otherKind == kind && p.otherIndex == index);
     });
 }
 
-std::vector<TriggerEvent> PhysicsWorld::TakeTriggerEnters() { return std::exchange(impl_->enters, {}); }
-std::vector<TriggerEvent> PhysicsWorld::TakeTriggerExits() { return std::exchange(impl_->exits, {}); }
+std::vector<TriggerEvent> PhysicsWorld::TakeTriggerEnters() {
+    return std::exchange(impl_->enters, {});
+}
+std::vector<TriggerEvent> PhysicsWorld::TakeTriggerExits() {
+    return std::exchange(impl_->exits, {});
+}
 
 // ---------------------------------------------------------------------------------------------
 // Queries
@@ -574,7 +600,8 @@ std::optional<std::pair<btVector3, btScalar>> QueryRay(const Vector3& direction,
     return std::make_pair(d / len, btScalar(std::min(maxDistance, kMaxQueryDistance)));
 }
 
-RayHit MakeHit(const btCollisionObject* object, const btVector3& point, const btVector3& normal, btScalar distance) {
+RayHit MakeHit(const btCollisionObject* object, const btVector3& point, const btVector3& normal,
+               btScalar distance) {
     RayHit hit;
     hit.point = FromBt(point);
     hit.normal = FromBt(normal);
@@ -590,8 +617,9 @@ RayHit MakeHit(const btCollisionObject* object, const btVector3& point, const bt
 
 }  // namespace
 
-std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            std::uint32_t layerMask, bool hitTriggers) const {
+std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, std::uint32_t layerMask,
+                                            bool hitTriggers) const {
     const auto ray = QueryRay(direction, maxDistance);
     if (!ray || !Finite(origin)) return std::nullopt;
     const btVector3 from = ToBt(origin);
@@ -618,8 +646,9 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3
     return MakeHit(callback.m_collisionObject, from.lerp(to, f), callback.normal, f * ray->second);
 }
 
-std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                             std::uint32_t layerMask, bool hitTriggers) const {
+std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                             float maxDistance, std::uint32_t layerMask,
+                                             bool hitTriggers) const {
     std::vector<RayHit> out;
     const auto ray = QueryRay(direction, maxDistance);
     if (!ray || !Finite(origin)) return out;
@@ -628,8 +657,9 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector
     QueryFilter filter{layerMask, hitTriggers, nullptr};
     AllRaysCallback callback(filter, from, to);
     impl_->world.rayTest(from, to, callback);
-    std::sort(callback.hits.begin(), callback.hits.end(),
-              [](const AllRaysCallback::Hit& a, const AllRaysCallback::Hit& b) { return a.fraction < b.fraction; });
+    std::sort(
+        callback.hits.begin(), callback.hits.end(),
+        [](const AllRaysCallback::Hit& a, const AllRaysCallback::Hit& b) { return a.fraction < b.fraction; });
     for (const auto& h : callback.hits)
         out.push_back(MakeHit(h.object, from.lerp(to, h.fraction), h.normal, h.fraction * ray->second));
     return out;
@@ -637,39 +667,43 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector
 
 namespace {
 
-std::optional<RayHit> ShapeCast(const btCollisionWorld& world, const btConvexShape& shape, const btVector3& from,
-                                const btQuaternion& rotation, const btVector3& dir, btScalar distance,
-                                std::uint32_t layerMask, bool hitTriggers,
+std::optional<RayHit> ShapeCast(const btCollisionWorld& world, const btConvexShape& shape,
+                                const btVector3& from, const btQuaternion& rotation, const btVector3& dir,
+                                btScalar distance, std::uint32_t layerMask, bool hitTriggers,
                                 const SweepCallback::TerrainSphere* terrainSphere) {
     QueryFilter filter{layerMask, hitTriggers, nullptr};
     SweepCallback callback(filter, dir, SweepCallback::Mode::SkipStartOverlaps, terrainSphere);
-    world.convexSweepTest(&shape, btTransform(rotation, from), btTransform(rotation, from + dir * distance), callback);
+    world.convexSweepTest(&shape, btTransform(rotation, from), btTransform(rotation, from + dir * distance),
+                          callback);
     if (!callback.object) return std::nullopt;
-    return MakeHit(callback.object, callback.point, callback.normal, callback.m_closestHitFraction * distance);
+    return MakeHit(callback.object, callback.point, callback.normal,
+                   callback.m_closestHitFraction * distance);
 }
 
 }  // namespace
 
 std::optional<RayHit> PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
-                                               float maxDistance, std::uint32_t layerMask, bool hitTriggers) const {
+                                               float maxDistance, std::uint32_t layerMask,
+                                               bool hitTriggers) const {
     const auto ray = QueryRay(direction, maxDistance);
     if (!ray || !Finite(origin) || !std::isfinite(radius)) return std::nullopt;
     if (radius <= 0) return Raycast(origin, direction, maxDistance, layerMask, hitTriggers);
     btSphereShape sphere(radius);
     const SweepCallback::TerrainSphere exact{ToBt(origin), ray->first * ray->second, radius};
-    return ShapeCast(impl_->world, sphere, ToBt(origin), btQuaternion::getIdentity(), ray->first, ray->second, layerMask,
-                     hitTriggers, &exact);
+    return ShapeCast(impl_->world, sphere, ToBt(origin), btQuaternion::getIdentity(), ray->first, ray->second,
+                     layerMask, hitTriggers, &exact);
 }
 
 std::optional<RayHit> PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius,
-                                                const Vector3& direction, float maxDistance, std::uint32_t layerMask,
-                                                bool hitTriggers) const {
+                                                const Vector3& direction, float maxDistance,
+                                                std::uint32_t layerMask, bool hitTriggers) const {
     const auto ray = QueryRay(direction, maxDistance);
     if (!ray || !Finite(point1) || !Finite(point2) || !std::isfinite(radius)) return std::nullopt;
     const btVector3 a = ToBt(point1), b = ToBt(point2);
     const btVector3 axis = b - a;
     const btScalar length = axis.length();
-    if (length < btScalar(1e-6)) return SphereCast(point1, radius, direction, maxDistance, layerMask, hitTriggers);
+    if (length < btScalar(1e-6))
+        return SphereCast(point1, radius, direction, maxDistance, layerMask, hitTriggers);
     if (radius <= 0) radius = float(kMinSize);
     btCapsuleShape capsule(radius, length);
     const btQuaternion rotation = shortestArcQuat(btVector3(0, 1, 0), axis / length);
@@ -677,8 +711,8 @@ std::optional<RayHit> PhysicsWorld::CapsuleCast(const Vector3& point1, const Vec
     const btVector3 lower = a.y() < b.y() ? a : b;
     const SweepCallback::TerrainSphere exact{lower, ray->first * ray->second, radius};
     const bool upright = btFabs(axis.y()) >= length * btScalar(0.99999);
-    return ShapeCast(impl_->world, capsule, (a + b) * btScalar(0.5), rotation, ray->first, ray->second, layerMask,
-                     hitTriggers, upright ? &exact : nullptr);
+    return ShapeCast(impl_->world, capsule, (a + b) * btScalar(0.5), rotation, ray->first, ray->second,
+                     layerMask, hitTriggers, upright ? &exact : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -700,7 +734,8 @@ void PlaceCharacter(CharacterRecord& rec) {
 }  // namespace
 
 CharacterId PhysicsWorld::AddCharacter(const CharacterDesc& desc) {
-    if (!Finite(desc.position) || !Finite(desc.center) || !std::isfinite(desc.radius) || !std::isfinite(desc.height))
+    if (!Finite(desc.position) || !Finite(desc.center) || !std::isfinite(desc.radius) ||
+        !std::isfinite(desc.height))
         return {};
     auto rec = std::make_unique<CharacterRecord>();
     rec->kind = kOwnerCharacter;
@@ -734,7 +769,9 @@ void PhysicsWorld::RemoveCharacter(CharacterId id) {
     impl_->characters.Erase(rec->index);
 }
 
-bool PhysicsWorld::IsValid(CharacterId id) const { return impl_->Character(id) != nullptr; }
+bool PhysicsWorld::IsValid(CharacterId id) const {
+    return impl_->Character(id) != nullptr;
+}
 
 CollisionFlags PhysicsWorld::Move(CharacterId id, const Vector3& motion) {
     CharacterRecord* rec = impl_->Character(id);
@@ -757,7 +794,9 @@ CollisionFlags PhysicsWorld::GetCollisionFlags(CharacterId id) const {
     return rec ? rec->flags : CollisionFlags::None;
 }
 
-bool PhysicsWorld::IsGrounded(CharacterId id) const { return HasFlag(GetCollisionFlags(id), CollisionFlags::Below); }
+bool PhysicsWorld::IsGrounded(CharacterId id) const {
+    return HasFlag(GetCollisionFlags(id), CollisionFlags::Below);
+}
 
 void PhysicsWorld::SetCharacterPosition(CharacterId id, const Vector3& position) {
     CharacterRecord* rec = impl_->Character(id);

@@ -109,7 +109,9 @@ constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
 constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
     return CollisionFlags(std::uint32_t(a) & std::uint32_t(b));
 }
-constexpr bool HasFlag(CollisionFlags flags, CollisionFlags f) { return (flags & f) != CollisionFlags::None; }
+constexpr bool HasFlag(CollisionFlags flags, CollisionFlags f) {
+    return (flags & f) != CollisionFlags::None;
+}
 
 // An upright capsule moved by code. `position` is the character's own position; the capsule's
 // centre sits at position + center. The mover keeps skinWidth of clearance from what it touches.

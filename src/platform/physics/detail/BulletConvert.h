@@ -3,18 +3,22 @@
 // rotation means the same on either side: the engine's left-handedness is a matter of how the axes
 // are drawn, not of the numbers, and nothing is mirrored here.
 #pragma once
-#include <cmath>
-
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
+
+#include <cmath>
 
 #include "platform/math/Math.h"
 
 namespace kx::physics_detail {
 
-inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vector3 FromBt(const btVector3& v) { return Vector3{v.x(), v.y(), v.z()}; }
+inline btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3{v.x(), v.y(), v.z()};
+}
 
 // A zero or non-finite quaternion is taken as the identity so Bullet never sees NaN rotations.
 inline btQuaternion ToBt(const Quaternion& q) {
@@ -23,6 +27,8 @@ inline btQuaternion ToBt(const Quaternion& q) {
     if (!(len2 > btScalar(1e-12)) || !std::isfinite(len2)) return btQuaternion::getIdentity();
     return r / btSqrt(len2);
 }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion{q.x(), q.y(), q.z(), q.w()}; }
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion{q.x(), q.y(), q.z(), q.w()};
+}
 
 }  // namespace kx::physics_detail

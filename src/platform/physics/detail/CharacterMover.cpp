@@ -14,7 +14,9 @@ constexpr btScalar kContactGap = btScalar(1e-4);  // stop this much short of a c
 constexpr btScalar kFlatEps = btScalar(1e-3);     // |normal.y| below this is a side contact
 constexpr int kSlideIterations = 4;
 
-btVector3 Horizontal(const btVector3& v) { return btVector3(v.x(), 0, v.z()); }
+btVector3 Horizontal(const btVector3& v) {
+    return btVector3(v.x(), 0, v.z());
+}
 
 }  // namespace
 
@@ -59,8 +61,8 @@ void CharacterMover::GatherCandidates(const btVector3& motion) {
 
 // Two upright capsules touch when their centre lines come within the sum of their radii, so the
 // sweep is a segment against one capsule whose core is both cores end to end.
-void CharacterMover::SweepAgainstCharacter(const btVector3& from, const btVector3& delta, const CharacterRecord& other,
-                                           SweepCallback& callback) const {
+void CharacterMover::SweepAgainstCharacter(const btVector3& from, const btVector3& delta,
+                                           const CharacterRecord& other, SweepCallback& callback) const {
     const btVector3 centre = other.position + other.center;
     const btScalar otherHalf = std::max(btScalar(0), btScalar(other.height) * btScalar(0.5) - other.radius);
     const btScalar half = halfCylinder_ + otherHalf;
@@ -111,8 +113,8 @@ CharacterMover::Hit CharacterMover::Sweep(const btVector3& from, const btVector3
         if (const TerrainGrid* grid = TerrainOf(object)) {
             // Over a height map the bottom sphere is the first part of the capsule to touch.
             SphereSweepHit hit;
-            if (SweepSphereTerrain(*grid, object->getWorldTransform(), from - btVector3(0, halfCylinder_, 0), delta, r,
-                                   false, callback.m_closestHitFraction, hit)) {
+            if (SweepSphereTerrain(*grid, object->getWorldTransform(), from - btVector3(0, halfCylinder_, 0),
+                                   delta, r, false, callback.m_closestHitFraction, hit)) {
                 callback.m_closestHitFraction = hit.fraction;
                 callback.object = object;
                 callback.normal = hit.normal;
@@ -121,11 +123,13 @@ CharacterMover::Hit CharacterMover::Sweep(const btVector3& from, const btVector3
             continue;
         }
         if (object->getUserIndex() == kOwnerCharacter) {
-            SweepAgainstCharacter(from, delta, static_cast<const CharacterRecord&>(*OwnerOf(object)), callback);
+            SweepAgainstCharacter(from, delta, static_cast<const CharacterRecord&>(*OwnerOf(object)),
+                                  callback);
             continue;
         }
-        btCollisionWorld::objectQuerySingle(character_.sweepShape.get(), t0, t1, const_cast<btCollisionObject*>(object),
-                                            object->getCollisionShape(), object->getWorldTransform(), callback, 0);
+        btCollisionWorld::objectQuerySingle(
+            character_.sweepShape.get(), t0, t1, const_cast<btCollisionObject*>(object),
+            object->getCollisionShape(), object->getWorldTransform(), callback, 0);
     }
     if (!callback.object) return h;
     h.hit = true;
@@ -231,7 +235,8 @@ bool CharacterMover::TryStep(const btVector3& start, const btVector3& horizontal
     const btScalar stepOffset = character_.stepOffset;
     if (stepOffset <= 0) return false;
     const Hit up = Sweep(start, btVector3(0, stepOffset, 0));
-    const btScalar raise = up.hit ? std::max(btScalar(0), up.fraction * stepOffset - kContactGap) : stepOffset;
+    const btScalar raise =
+        up.hit ? std::max(btScalar(0), up.fraction * stepOffset - kContactGap) : stepOffset;
     if (raise < btScalar(1e-4)) return false;
     const SlideResult side = Slide(start + btVector3(0, raise, 0), horizontal, false);
 
@@ -244,7 +249,8 @@ bool CharacterMover::TryStep(const btVector3& start, const btVector3& horizontal
     const btScalar fall = raise + drop;
     const Hit down = Sweep(side.end, btVector3(0, -fall, 0));
     if (!down.hit || down.normal.y() <= kFlatEps) return false;
-    const btVector3 landed = side.end - btVector3(0, std::max(btScalar(0), down.fraction * fall - kContactGap), 0);
+    const btVector3 landed =
+        side.end - btVector3(0, std::max(btScalar(0), down.fraction * fall - kContactGap), 0);
     if (down.normal.y() < character_.slopeLimitCos &&
         !WalkableBelow(landed, character_.radius + character_.skinWidth + stepOffset))
         return false;

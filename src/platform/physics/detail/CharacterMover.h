@@ -34,7 +34,7 @@ private:
     struct SlideResult {
         btVector3 end{0, 0, 0};
         CollisionFlags flags = CollisionFlags::None;
-        bool blockedLow = false;  // stopped by a non-walkable contact low enough to step onto
+        bool blockedLow = false;     // stopped by a non-walkable contact low enough to step onto
         bool walkableBelow = false;  // touched walkable ground below; its normal follows
         btVector3 groundNormal{0, 1, 0};
     };

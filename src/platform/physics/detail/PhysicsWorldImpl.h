@@ -44,7 +44,7 @@ enum class ShapeType { Box, Sphere, Capsule, Heightfield };
 struct BodyRecord : OwnerRecord {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
-    std::vector<float> heights;  // the heightfield shape reads its samples from here
+    std::vector<float> heights;      // the heightfield shape reads its samples from here
     std::vector<btVector3> normals;  // heightfields only: face normals for our own sweeps
     TerrainGrid grid;                // heightfields only: the same samples for our own sweeps
     ShapeType shapeType = ShapeType::Box;

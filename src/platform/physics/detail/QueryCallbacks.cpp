@@ -101,7 +101,8 @@ bool RayPrimitive(const btCollisionObject* object, const btVector3& from, const 
                   btScalar& fraction, btVector3& normal) {
     const btCollisionShape* shape = object->getCollisionShape();
     const int type = shape->getShapeType();
-    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE)
+        return false;
     hit = false;
     if (ContainsPoint(object, from)) return true;
     const btTransform& xf = object->getWorldTransform();
@@ -120,7 +121,8 @@ bool RayPrimitive(const btCollisionObject* object, const btVector3& from, const 
     } else if (type == CAPSULE_SHAPE_PROXYTYPE) {
         const auto* capsule = static_cast<const btCapsuleShape*>(shape);
         btScalar t;
-        if (RayCapsule(o, d, capsule->getUpAxis(), capsule->getHalfHeight(), capsule->getRadius(), t, n)) best = t;
+        if (RayCapsule(o, d, capsule->getUpAxis(), capsule->getHalfHeight(), capsule->getRadius(), t, n))
+            best = t;
     } else {
         const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
         btScalar tEnter = 0, tExit = 1;
@@ -188,7 +190,8 @@ void ClosestRayCallback::TestObject(const btCollisionObject* object) {
         bool hit;
         btScalar fraction;
         btVector3 n;
-        if (RayTerrain(*grid, object->getWorldTransform(), from_, to_, m_closestHitFraction, 16, hit, fraction, n)) {
+        if (RayTerrain(*grid, object->getWorldTransform(), from_, to_, m_closestHitFraction, 16, hit,
+                       fraction, n)) {
             if (hit) {
                 m_closestHitFraction = fraction;
                 m_collisionObject = object;
@@ -198,11 +201,13 @@ void ClosestRayCallback::TestObject(const btCollisionObject* object) {
         }
     }
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
-                                    btTransform(btQuaternion::getIdentity(), to_), const_cast<btCollisionObject*>(object),
-                                    object->getCollisionShape(), object->getWorldTransform(), *this);
+                                    btTransform(btQuaternion::getIdentity(), to_),
+                                    const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                    object->getWorldTransform(), *this);
 }
 
-btScalar ClosestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
+btScalar ClosestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result,
+                                             bool normalInWorldSpace) {
     if (ContainsPoint(result.m_collisionObject, from_)) return m_closestHitFraction;
     if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = result.m_hitFraction;
@@ -257,8 +262,9 @@ bool SweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
     const TerrainGrid* grid = terrainSphere_ ? TerrainOf(object) : nullptr;
     if (!grid) return true;
     SphereSweepHit hit;
-    if (SweepSphereTerrain(*grid, object->getWorldTransform(), terrainSphere_->from, terrainSphere_->delta, terrainSphere_->radius,
-                           mode_ == Mode::SkipStartOverlaps, m_closestHitFraction, hit)) {
+    if (SweepSphereTerrain(*grid, object->getWorldTransform(), terrainSphere_->from, terrainSphere_->delta,
+                           terrainSphere_->radius, mode_ == Mode::SkipStartOverlaps, m_closestHitFraction,
+                           hit)) {
         // Bullet asks through a const callback; the result is still ours to record.
         auto* self = const_cast<SweepCallback*>(this);
         self->m_closestHitFraction = hit.fraction;
@@ -269,7 +275,8 @@ bool SweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
     return false;
 }
 
-btScalar SweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {
+btScalar SweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                                        bool normalInWorldSpace) {
     if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     const btVector3 n = WorldNormal(result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace);
     if (mode_ == Mode::SkipStartOverlaps) {

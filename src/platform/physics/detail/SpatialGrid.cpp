@@ -77,7 +77,8 @@ void SpatialGrid::Remove(OwnerRecord& owner) {
     }
 }
 
-void SpatialGrid::Query(const btVector3& lo, const btVector3& hi, std::vector<const btCollisionObject*>& out) {
+void SpatialGrid::Query(const btVector3& lo, const btVector3& hi,
+                        std::vector<const btCollisionObject*>& out) {
     if (++stamp_ == 0) stamp_ = 1;
     for (OwnerRecord* owner : wide_)
         if (Overlaps(owner->cellEntry, lo, hi)) out.push_back(owner->collisionObject);

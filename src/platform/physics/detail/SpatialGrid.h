@@ -34,7 +34,9 @@ public:
     void Query(const btVector3& lo, const btVector3& hi, std::vector<const btCollisionObject*>& out);
 
 private:
-    static std::uint64_t Key(int i, int j) { return (std::uint64_t(std::uint32_t(i)) << 32) | std::uint32_t(j); }
+    static std::uint64_t Key(int i, int j) {
+        return (std::uint64_t(std::uint32_t(i)) << 32) | std::uint32_t(j);
+    }
     int Cell(btScalar v) const;
 
     btScalar cellSize_;

@@ -29,7 +29,8 @@ bool LowestRoot(btScalar a, btScalar b, btScalar c, btScalar maxT, btScalar& roo
     return false;
 }
 
-btVector3 ClosestPointOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+btVector3 ClosestPointOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b,
+                                 const btVector3& c) {
     const btVector3 ab = b - a, ac = c - a, ap = p - a;
     const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
     if (d1 <= 0 && d2 <= 0) return a;
@@ -44,7 +45,8 @@ btVector3 ClosestPointOnTriangle(const btVector3& p, const btVector3& a, const b
     const btScalar vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
     const btScalar va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     const btScalar denom = 1 / (va + vb + vc);
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
@@ -60,8 +62,8 @@ struct Candidate {
 // so on smooth ground only a triangle or two get the full edge and vertex tests.
 class SphereTriangleSweep {
 public:
-    SphereTriangleSweep(const btVector3& base, const btVector3& velocity, btScalar radius, bool skipStartContacts,
-                        btScalar maxT, std::vector<Candidate>& scratch);
+    SphereTriangleSweep(const btVector3& base, const btVector3& velocity, btScalar radius,
+                        bool skipStartContacts, btScalar maxT, std::vector<Candidate>& scratch);
 
     void Triangle(const btVector3& a, const btVector3& b, const btVector3& c, const btVector3& unitNormal);
     void Finish();
@@ -83,8 +85,14 @@ private:
 };
 
 SphereTriangleSweep::SphereTriangleSweep(const btVector3& base, const btVector3& velocity, btScalar radius,
-                                         bool skipStartContacts, btScalar maxT, std::vector<Candidate>& scratch)
-    : base_(base), v_(velocity), r_(radius), skipStart_(skipStartContacts), best_(maxT), candidates_(scratch) {
+                                         bool skipStartContacts, btScalar maxT,
+                                         std::vector<Candidate>& scratch)
+    : base_(base),
+      v_(velocity),
+      r_(radius),
+      skipStart_(skipStartContacts),
+      best_(maxT),
+      candidates_(scratch) {
     candidates_.clear();
 }
 
@@ -142,7 +150,7 @@ void SphereTriangleSweep::Finish() {
               [](const Candidate& x, const Candidate& y) { return x.tPlane < y.tPlane; });
     for (const Candidate& k : candidates_) {
         if (k.tPlane >= best_) break;  // tPlane is a lower bound: nothing later can come sooner
-        if (k.dist0 > r_) {  // then tPlane is the exact time the plane is reached
+        if (k.dist0 > r_) {            // then tPlane is the exact time the plane is reached
             // The sphere's leading point reaches the plane inside the triangle: that is the hit.
             const btVector3 p = base_ + v_ * k.tPlane - k.faceN * r_;
             const btScalar s1 = (k.b - k.a).cross(p - k.a).dot(k.faceN);
@@ -208,8 +216,9 @@ bool IsUprightTerrain(const btCollisionObject* object) {
            object->getWorldTransform().getBasis().getColumn(1).y() > btScalar(0.99999);
 }
 
-bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const btVector3& from, const btVector3& delta,
-                        btScalar radius, bool skipStartContacts, btScalar maxFraction, SphereSweepHit& hit) {
+bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const btVector3& from,
+                        const btVector3& delta, btScalar radius, bool skipStartContacts, btScalar maxFraction,
+                        SphereSweepHit& hit) {
     const btVector3 base = xf.invXform(from) + grid.offset;
     const btVector3 v = xf.getBasis().transpose() * delta;
     btVector3 lo = base, hi = base;
@@ -268,8 +277,8 @@ bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const bt
 namespace {
 
 // Moller-Trumbore, both faces; t along from + t * d.
-bool RayTriangle(const btVector3& o, const btVector3& d, const btVector3& a, const btVector3& b, const btVector3& c,
-                 btScalar maxT, btScalar& t) {
+bool RayTriangle(const btVector3& o, const btVector3& d, const btVector3& a, const btVector3& b,
+                 const btVector3& c, btScalar maxT, btScalar& t) {
     const btVector3 e1 = b - a, e2 = c - a;
     const btVector3 p = d.cross(e2);
     const btScalar det = e1.dot(p);

@@ -37,8 +37,9 @@ bool IsUprightTerrain(const btCollisionObject* object);
 // the collision object's transform). Contacts present at the start are skipped
 // (skipStartContacts) or, for a mover, count at fraction 0 only when moving into them. Only hits
 // before maxFraction are reported.
-bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const btVector3& from, const btVector3& delta,
-                        btScalar radius, bool skipStartContacts, btScalar maxFraction, SphereSweepHit& hit);
+bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const btVector3& from,
+                        const btVector3& delta, btScalar radius, bool skipStartContacts, btScalar maxFraction,
+                        SphereSweepHit& hit);
 
 // Ray from `from` to `to` against the terrain's triangles, both faces. Returns false without an
 // answer when the ray spans more than maxCells cells (a long slanted ray is better served by
