@@ -311,9 +311,8 @@ def button(name, caption, x, y, w, h, on_click, color=C_GREEN, size=30, id=None,
 
 
 def slider(name, x, y, w, h, value, on_change, lo=0.0, hi=1.0, id=None, caption=None):
-    """A slider drawn as a track with a fill; the engine's pointer drags its value."""
-    kids = [obj("Background", [stretch(), image([0.2, 0.22, 0.2, 1])]),
-            obj("Fill", [stretch(), image(C_ACCENT, fill=(value - lo) / (hi - lo))], id=(id + "_fill") if id else None)]
+    """A slider on a track; the pointer drags its value (the widget draws its own fill and handle)."""
+    kids = [obj("Track", [stretch(), image([0.2, 0.22, 0.2, 1], raycast=False)])]
     o = obj(name, [rt(x, y, w, h), comp("Slider", {"minValue": lo, "maxValue": hi, "value": value,
                                                    "onValueChanged": events(on_change)})], kids, id=id)
     if caption:
@@ -359,8 +358,7 @@ def loading_overlay(name, id, caption="LOADING", loader=False, display="bar", co
     elif display == "slider":
         sid = id + "_slider"
         kids.append(obj("Progress", [rt(0, -40, 700, 26), comp("Slider", {"minValue": 0, "maxValue": 1, "value": 0,
-                                                                            "interactable": False})],
-                        [obj("Fill", [stretch(), image(C_ACCENT, fill=0)])], id=sid))
+                                                                            "interactable": False})], id=sid))
         comps.append(comp("Loading", {"loadingImage": ref(sid, "Slider")}))
     else:
         kids.append(obj("Progress", [rt(0, -40, 700, 26), image(C_ACCENT, fill=0),
@@ -1642,6 +1640,11 @@ def gameplay_test(env):
         {"frames": 2},
         {"click": "/HUD/Pause"},
         {"expect": {"active": "/Dialogs/PauseMenu", "equals": True}},
+        {"set": "/Dialogs/PauseMenu/Window/Volume:Slider.value", "value": 0.5},
+        {"expect": {"volume": None, "equals": 0.5}},
+        {"expect": {"store": "audio", "equals": 0.5}},
+        {"set": "/Dialogs/PauseMenu/Window/Music:Slider.value", "value": 0.5},
+        {"expect": {"field": "/GameController:AudioMixer.MusicVol", "equals": -6.0206, "near": 0.01}},
         # The pause's interstitial moment lets the game run under the overlay for 3 s, then pauses.
         {"expect": {"active": "/adsManager/AdCanvas", "equals": True}},
         {"seconds": 3.1},
