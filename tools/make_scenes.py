@@ -423,6 +423,17 @@ def sphere_collider(center, radius, trigger=False):
 
 ZONE_BODY, ZONE_HEAD, ZONE_HEART, ZONE_LUNGS, ZONE_BRAIN = 0, 1, 2, 3, 4
 
+# A creature's root (its character controller or rigid body) is on a layer of its own that the
+# player's bullets do not see, so a shot always lands on a zone, never on the mover's capsule.
+CREATURE_LAYER = 9
+BULLET_LAYER_MASK = ~(1 << CREATURE_LAYER)
+
+
+def write_bullet():
+    write_json("templates/Bullet.json", obj("Bullet", [comp("Bullet", {"LayerMask": BULLET_LAYER_MASK, "LifeTime": 3})], [
+        obj("Tracer", [renderer("meshes/tracer")])], tag="Bullet"))
+    mesh_file("tracer", [part("capsule", [0, 0, 0], [0.03, 0.25, 0.03], [1, 0.85, 0.4, 1], rot=[90, 0, 0])])
+
 # name: (length, height of the back, leg length, body colour, belly colour, hp, score, call)
 SPECIES = {
     "Deer": dict(L=1.5, H=1.25, leg=0.75, w=0.45, neck=0.55, head=0.32, antlers=True, hp=100, score=10,
@@ -574,7 +585,7 @@ def ground_creature(kind, env, name_override=None, patrol=120.0, player_id=None,
         comps.append(comp("AnimalsAttack", {"target": ref(player_id), "AnimatorObject": ref("__self__", "Animator"),
                                             "moveSpeed": s["speed"], "damping": 3, "lookAtDistance": 45,
                                             "attackRange": 30}))
-    return obj(name_override or display, comps, zones, tag="Enemy")
+    return obj(name_override or display, comps, zones, tag="Enemy", layer=CREATURE_LAYER)
 
 
 def bird_meshes(env):
@@ -614,7 +625,7 @@ def bird(env, name, home_id, ring_id, pos, land=False, delay=0.0, dead=False):
                               "homeTarget": ref(home_id), "flyingTarget": ref(ring_id),
                               "radiusMinMax": [12, 30], "yMinMax": [pos[1] - 8, pos[1] + 12],
                               "returnToBase": bool(land), "randomBaseOffset": 0.5, "delayStart": delay})]
-    return obj(name, comps, zones, tag="Enemy", pos=pos)
+    return obj(name, comps, zones, tag="Enemy", pos=pos, layer=CREATURE_LAYER)
 
 
 def resolve_self(o, own_id):
@@ -767,7 +778,7 @@ def player_rig(env, fog_far=300):
         obj("Muzzle", [], id="muzzle", pos=[0, 0.04, w["length"] * 0.78]),
         obj("Laser", [comp("rayGun")], pos=[0.04, 0.0, w["length"] * 0.5]),
     ], pos=[0.22, -0.22, 0.45])
-    weapon = comp("Weapon", {"FirePoint": ref("muzzle"), "AimCamera": ref("playerCamera", "Camera"),
+    weapon = comp("Weapon", {"BulletPrefab": {"template": "templates/Bullet"}, "FirePoint": ref("muzzle"), "AimCamera": ref("playerCamera", "Camera"),
                              "LookRoot": ref("player"), "Damage": w["damage"], "HitForce": 200,
                              "BulletSpeed": 400, "Range": 900, "FireRate": 0.6, "ClipSize": 5, "Ammo": 5,
                              "ReloadTime": 1.6, "MouseLook": True, "LookSensitivity": 2.0, "NormalFOV": 60,
@@ -1715,6 +1726,7 @@ def main():
     for w in WEAPONS:
         weapon_material(w)
     write_creature_templates()
+    write_bullet()
     rewards = {env: level_rewards(env) for env in ENVS}
     docs = {"KX_Splash": splash_scene(), "KX_MainMenu": main_menu_scene(),
             "KX_PlayerSelection": player_selection_scene(), "KX_LevelSelection": level_selection_scene(rewards)}
