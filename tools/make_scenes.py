@@ -1392,7 +1392,11 @@ def build_level(env, i, plan, ground, rnd):
     kids = [obj("SpawnPoint", [], id=lid + "_spawn", pos=[hx, deck, hz], rot=[0, yaw, 0]),
             obj("Hide", [renderer("meshes/hide"), box_collider([0, 2.95, 0], [2.6, 0.2, 2.6])],
                 pos=[hx, 0, hz], rot=[0, yaw, 0]),
-            obj("Mission", [comp("OnTrigerCall", {"Player": ref("player"), "LevelCompleteMission": plan["kill"]})])]
+            obj("Mission", [comp("OnTrigerCall", {"Player": ref("player"), "LevelCompleteMission": plan["kill"]})]),
+            # The view over the hunting ground while the hunter is away (after the mission, before
+            # the result): drawn beneath every other camera, and not the main camera.
+            obj("FieldCamera", [comp("Camera", {"fieldOfView": 55, "depth": -10})],
+                pos=[hx - fwd[0] * 6, deck + 9, hz - fwd[1] * 6], rot=[18, yaw, 0])]
 
     def ahead(dmin, dmax, spread=0.6):
         d = rnd.uniform(dmin, dmax)
