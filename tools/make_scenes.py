@@ -1304,13 +1304,14 @@ class Ground:
         n = self.res
         fx = min(max((x - self.origin) / self.size * (n - 1), 0), n - 1)
         fz = min(max((z - self.origin) / self.size * (n - 1), 0), n - 1)
-        x0, z0 = int(fx), int(fz)
-        x1, z1 = min(x0 + 1, n - 1), min(z0 + 1, n - 1)
+        # The collider's triangles: each cell split along its (x0, z0)-(x1, z1) diagonal.
+        x0, z0 = min(int(fx), n - 2), min(int(fz), n - 2)
         tx, tz = fx - x0, fz - z0
         H = self.h
-        a = H[z0][x0] + (H[z0][x1] - H[z0][x0]) * tx
-        b = H[z1][x0] + (H[z1][x1] - H[z1][x0]) * tx
-        return a + (b - a) * tz
+        h00, h10, h01, h11 = H[z0][x0], H[z0][x0 + 1], H[z0 + 1][x0], H[z0 + 1][x0 + 1]
+        if tz >= tx:
+            return h00 + (h11 - h01) * tx + (h01 - h00) * tz
+        return h00 + (h10 - h00) * tx + (h11 - h10) * tz
 
 
 ENVS = {
