@@ -1359,6 +1359,17 @@ LEVEL_PLAN = [
 ]
 
 
+def check_level_plan():
+    """Every mission can be won: the level holds at least as many creatures as it asks for."""
+    for i, p in enumerate(LEVEL_PLAN):
+        available = sum(k for _, k, _, _ in p.get("herd", [])) + p.get("wolves", 0) + \
+            (p["birds"][0] if p.get("birds") else 0) + (p.get("spawn_max", 3) if p.get("spawner") else 0)
+        if available < p["kill"]:
+            raise SystemExit("level %d asks for %d kills but holds %d creatures" % (i + 1, p["kill"], available))
+        if p.get("opening") and p.get("timer") and p["timer"][0] * 60 + p["timer"][1] < 60:
+            raise SystemExit("level %d: the countdown would run out during the opening" % (i + 1))
+
+
 def level_rewards(env):
     e = ENVS[env]
     return [e["coin_base"] + 50 * i + (25 * (i // 3)) for i in range(len(LEVEL_PLAN))]
@@ -1726,6 +1737,7 @@ SCENE_FILES = [("KX_Splash", "scenes/KX_Splash.json"), ("KX_MainMenu", "scenes/K
 
 def main():
     strict = "--strict" in sys.argv
+    check_level_plan()
     check = "--check" in sys.argv
     write_props()
     for w in WEAPONS:
