@@ -1452,12 +1452,12 @@ def build_level(env, i, plan, ground, rnd):
                              delay=(-1 if b % 2 else 0.5 * b)))
     if plan.get("border"):
         # A band across the far side of the ground, marked with red flags.
-        bx, bz = hx + fwd[0] * 95, hz + fwd[1] * 95
+        bx, bz = hx + fwd[0] * 112, hz + fwd[1] * 112
         zone_kids = []
         for f in range(-5, 6):
             fx, fz = bx + right[0] * f * 18, bz + right[1] * f * 18
             zone_kids.append(obj("Flag", [renderer("meshes/flag")], pos=[fx - bx, ground.at(fx, fz) - 1, fz - bz]))
-        kids.append(obj("EscapeBorder", [box_collider([0, 5, 0], [200, 30, 16], trigger=True),
+        kids.append(obj("EscapeBorder", [box_collider([0, 8, 0], [220, 36, 16], trigger=True),
                                          comp("OnColider", {"Objective": ref("escapeWarning")}), comp("MissFail")],
                         zone_kids, pos=[bx, 0, bz], rot=[0, yaw, 0]))
     if plan.get("corral"):
