@@ -59,7 +59,7 @@ struct Level {
         world.Step(kDt);
         for (std::size_t k = 0; k < characters.size(); ++k) {
             const CharacterId c = characters[k];
-            const kx::Bounds b = world.GetCharacterBounds(c);
+            const kx::Aabb b = world.GetCharacterBounds(c);
             const Vector3 mid{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f,
                               (b.min.z + b.max.z) * 0.5f};
             benchmark::DoNotOptimize(world.Raycast(mid, {0, -1, 0}, 0.2f));

@@ -278,7 +278,7 @@ TEST(Character, IsAColliderForRaysBodiesAndOtherCharacters) {
     EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
 
     // A ground probe from the middle of the character's own bounds does not hit the character.
-    const kx::Bounds b = world.GetCharacterBounds(a);
+    const kx::Aabb b = world.GetCharacterBounds(a);
     EXPECT_NEAR(b.min.y, kSkin, 1e-4f);
     EXPECT_NEAR(b.max.y, 2 + kSkin, 1e-4f);
     const Vector3 mid{(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2, (b.min.z + b.max.z) / 2};

@@ -150,7 +150,7 @@ TEST(PhysicsWorldBodies, RotationRoundTripsAndKeepsItsMeaning) {
     BodyDesc e = Box({0, 0, 0}, {1, 2, 3});
     e.rotation = AboutY(90);
     e.center = {0, 0, 5};
-    const kx::Bounds bounds = world.GetBounds(world.AddBody(e));
+    const kx::Aabb bounds = world.GetBounds(world.AddBody(e));
     EXPECT_VEC_NEAR(bounds.min, 5 - 3, -2, -1, 1e-4f);
     EXPECT_VEC_NEAR(bounds.max, 5 + 3, 2, 1, 1e-4f);
 
@@ -159,7 +159,7 @@ TEST(PhysicsWorldBodies, RotationRoundTripsAndKeepsItsMeaning) {
     BodyDesc f = Sphere({1, 2, 3}, 0.5f, BodyKind::Static);
     f.rotation = r;
     f.center = {0.5f, -1, 2};
-    const kx::Bounds fb = world.GetBounds(world.AddBody(f));
+    const kx::Aabb fb = world.GetBounds(world.AddBody(f));
     const Vector3 expected = r * f.center;
     EXPECT_VEC_NEAR(fb.min, 1 + expected.x - 0.5f, 2 + expected.y - 0.5f, 3 + expected.z - 0.5f, 1e-4f);
 }
@@ -170,7 +170,7 @@ TEST(PhysicsWorldBodies, BoundsFollowShapeRotationAndSize) {
     d.rotation = AboutY(45);
     BodyId b = world.AddBody(d);
     const float r2 = std::sqrt(2.0f);
-    kx::Bounds bounds = world.GetBounds(b);
+    kx::Aabb bounds = world.GetBounds(b);
     EXPECT_VEC_NEAR(bounds.min, -r2, 0, -r2, 1e-4f);
     EXPECT_VEC_NEAR(bounds.max, r2, 2, r2, 1e-4f);
 
@@ -185,7 +185,7 @@ TEST(PhysicsWorldBodies, BoundsFollowShapeRotationAndSize) {
     // A capsule's height includes its caps, along the chosen axis.
     BodyDesc c;
     c.shape = kx::CapsuleShape{0.5f, 3, 2};
-    const kx::Bounds cb = world.GetBounds(world.AddBody(c));
+    const kx::Aabb cb = world.GetBounds(world.AddBody(c));
     EXPECT_VEC_NEAR(cb.min, -0.5f, -0.5f, -1.5f, 1e-4f);
     EXPECT_VEC_NEAR(cb.max, 0.5f, 0.5f, 1.5f, 1e-4f);
 }

@@ -189,8 +189,10 @@ std::optional<BuiltShape> BuildShape(const ShapeDesc& desc) {
         }
         out.type = ShapeType::Capsule;
     } else if (const auto* field = std::get_if<HeightfieldShape>(&desc)) {
-        if (field->width < 2 || field->depth < 2 || !(field->cellSize > 0) ||
-            !std::isfinite(field->cellSize) ||
+        const float cellX = field->cellSize;
+        const float cellZ = field->cellSizeZ > 0 ? field->cellSizeZ : field->cellSize;
+        if (field->width < 2 || field->depth < 2 || !(cellX > 0) || !std::isfinite(cellX) ||
+            !std::isfinite(field->cellSizeZ) ||
             field->heights.size() != std::size_t(field->width) * std::size_t(field->depth) ||
             !Finite(field->origin))
             return std::nullopt;
@@ -204,17 +206,17 @@ std::optional<BuiltShape> BuildShape(const ShapeDesc& desc) {
         // flipQuadEdges = true splits each cell along its (i, j)-(i+1, j+1) diagonal.
         auto shape = std::make_unique<btHeightfieldTerrainShape>(field->width, field->depth,
                                                                  out.heights.data(), lo, hi, 1, true);
-        shape->setLocalScaling(btVector3(field->cellSize, 1, field->cellSize));
+        shape->setLocalScaling(btVector3(cellX, 1, cellZ));
         shape->buildAccelerator();
         // Bullet centres the grid on its bounding box; our sample (0, 0) is at the shape origin.
-        out.offset =
-            ToBt(field->origin) + btVector3(btScalar(field->width - 1) * field->cellSize * btScalar(0.5),
-                                            (lo + hi) * btScalar(0.5),
-                                            btScalar(field->depth - 1) * field->cellSize * btScalar(0.5));
-        out.normals = TerrainNormals(out.heights.data(), field->width, field->depth, field->cellSize);
+        out.offset = ToBt(field->origin) + btVector3(btScalar(field->width - 1) * cellX * btScalar(0.5),
+                                                     (lo + hi) * btScalar(0.5),
+                                                     btScalar(field->depth - 1) * cellZ * btScalar(0.5));
+        out.normals = TerrainNormals(out.heights.data(), field->width, field->depth, cellX, cellZ);
         out.grid.width = field->width;
         out.grid.depth = field->depth;
-        out.grid.cell = field->cellSize;
+        out.grid.cellX = cellX;
+        out.grid.cellZ = cellZ;
         out.grid.offset = out.offset - ToBt(field->origin);
         out.shape = std::move(shape);
         out.type = ShapeType::Heightfield;
@@ -379,6 +381,16 @@ void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
     if (rec->bodyKind == BodyKind::Dynamic) body.activate(true);
 }
 
+bool PhysicsWorld::IsSleeping(BodyId id) const {
+    const BodyRecord* rec = impl_->Body(id);
+    return rec && rec->enabled && rec->bodyKind == BodyKind::Dynamic && !rec->body->isActive();
+}
+
+void PhysicsWorld::WakeUp(BodyId id) {
+    BodyRecord* rec = impl_->Body(id);
+    if (rec && rec->bodyKind == BodyKind::Dynamic) rec->body->activate(true);
+}
+
 void PhysicsWorld::SetMass(BodyId id, float mass) {
     BodyRecord* rec = impl_->Body(id);
     if (!rec || !std::isfinite(mass)) return;
@@ -428,12 +440,12 @@ void PhysicsWorld::SetLayer(BodyId id, int layer) {
     if (BodyRecord* rec = impl_->Body(id)) rec->layer = layer & 31;
 }
 
-Bounds PhysicsWorld::GetBounds(BodyId id) const {
+Aabb PhysicsWorld::GetBounds(BodyId id) const {
     const BodyRecord* rec = impl_->Body(id);
     if (!rec) return {};
     btVector3 lo, hi;
     rec->shape->getAabb(rec->body->getWorldTransform(), lo, hi);
-    return Bounds{FromBt(lo), FromBt(hi)};
+    return Aabb{FromBt(lo), FromBt(hi)};
 }
 
 bool PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape, const Vector3& center) {
@@ -473,6 +485,21 @@ bool PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape, const Vector3& ce
 std::uint64_t PhysicsWorld::GetUserData(BodyId id) const {
     const BodyRecord* rec = impl_->Body(id);
     return rec ? rec->userData : 0;
+}
+
+void PhysicsWorld::IgnoreCollision(BodyId a, BodyId b, bool ignore) {
+    BodyRecord* ra = impl_->Body(a);
+    BodyRecord* rb = impl_->Body(b);
+    if (!ra || !rb || ra == rb) return;
+    ra->body->setIgnoreCollisionCheck(rb->body.get(), ignore);
+    rb->body->setIgnoreCollisionCheck(ra->body.get(), ignore);
+    // Pairs already cached by the broadphase would keep colliding until they part; drop them.
+    if (ignore) {
+        for (BodyRecord* r : {ra, rb})
+            if (r->enabled && r->body->getBroadphaseHandle())
+                impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(
+                    r->body->getBroadphaseHandle(), &impl_->dispatcher);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -715,6 +742,56 @@ std::optional<RayHit> PhysicsWorld::CapsuleCast(const Vector3& point1, const Vec
                      layerMask, hitTriggers, upright ? &exact : nullptr);
 }
 
+namespace {
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* probe = nullptr;
+    std::vector<const btCollisionObject*> found;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != probe && filter.Accepts(object);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* other =
+            a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+        if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::vector<OverlapHit> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                    std::uint32_t layerMask, bool hitTriggers) const {
+    std::vector<OverlapHit> out;
+    if (!Finite(center) || !std::isfinite(radius) || radius < 0) return out;
+    btSphereShape sphere(std::max(btScalar(radius), kMinSize));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCollector collector;
+    collector.filter = QueryFilter{layerMask, hitTriggers, nullptr};
+    collector.probe = &probe;
+    // Bullet's broadphase only offers objects whose groups pair with the probe's; take them all.
+    collector.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    collector.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    impl_->world.contactTest(&probe, collector);
+    for (const btCollisionObject* object : collector.found) {
+        const OwnerRecord* owner = OwnerOf(object);
+        OverlapHit hit;
+        hit.userData = owner->userData;
+        if (owner->kind == kOwnerBody)
+            hit.body = BodyId{owner->index, owner->generation};
+        else
+            hit.character = CharacterId{owner->index, owner->generation};
+        out.push_back(hit);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Characters
 
@@ -847,12 +924,12 @@ void PhysicsWorld::SetCharacterSlopeLimit(CharacterId id, float degrees) {
         rec->slopeLimitCos = std::cos(std::clamp(degrees, 0.0f, 180.0f) * float(SIMD_RADS_PER_DEG));
 }
 
-Bounds PhysicsWorld::GetCharacterBounds(CharacterId id) const {
+Aabb PhysicsWorld::GetCharacterBounds(CharacterId id) const {
     const CharacterRecord* rec = impl_->Character(id);
     if (!rec) return {};
     const btVector3 c = rec->position + rec->center;
     const btVector3 half(rec->radius, rec->height * 0.5f, rec->radius);
-    return Bounds{FromBt(c - half), FromBt(c + half)};
+    return Aabb{FromBt(c - half), FromBt(c + half)};
 }
 
 std::uint64_t PhysicsWorld::GetCharacterUserData(CharacterId id) const {

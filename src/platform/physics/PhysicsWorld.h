@@ -41,14 +41,15 @@ struct CapsuleShape {
     int direction = 1;    // axis of the capsule: 0 x, 1 y, 2 z
 };
 // A grid of width x depth height samples, row by row along +z: heights[j * width + i] is the height
-// of the sample at local (origin.x + i * cellSize, origin.y + h, origin.z + j * cellSize).
+// of the sample at local (origin.x + i * cellSize, origin.y + h, origin.z + j * cellSizeZ).
 // Each cell is split into two triangles along its (i, j)-(i+1, j+1) diagonal.
 struct HeightfieldShape {
     int width = 0;
     int depth = 0;
-    float cellSize = 1.0f;
+    float cellSize = 1.0f;  // along x (and along z when cellSizeZ is 0)
     std::vector<float> heights;
     Vector3 origin{};
+    float cellSizeZ = 0.0f;  // along z; 0 = square cells
 };
 using ShapeDesc = std::variant<BoxShape, SphereShape, CapsuleShape, HeightfieldShape>;
 
@@ -77,9 +78,17 @@ struct BodyTransform {
     Quaternion rotation{0, 0, 0, 1};
 };
 
-struct Bounds {
+// An axis-aligned box in world space, as min/max corners.
+struct Aabb {
     Vector3 min{};
     Vector3 max{};
+};
+
+// A collider found by an overlap query: exactly one of body / character is valid.
+struct OverlapHit {
+    BodyId body;
+    CharacterId character;
+    std::uint64_t userData = 0;
 };
 
 // What a query hit: exactly one of body / character is valid.
@@ -156,6 +165,9 @@ public:
     // Force in N for the next step only.
     void AddForce(BodyId id, const Vector3& force, std::optional<Vector3> atPoint = std::nullopt);
     void SetUseGravity(BodyId id, bool useGravity);
+    // A dynamic body at rest is put to sleep by the simulation; forces, velocities and moves wake it.
+    bool IsSleeping(BodyId id) const;
+    void WakeUp(BodyId id);
     void SetMass(BodyId id, float mass);
     // A disabled body is out of the world: not simulated, not hit by queries, not seen by triggers.
     void SetEnabled(BodyId id, bool enabled);
@@ -163,10 +175,12 @@ public:
     void SetTrigger(BodyId id, bool isTrigger);
     void SetLayer(BodyId id, int layer);
     // World-space bounding box of the body's shape.
-    Bounds GetBounds(BodyId id) const;
+    Aabb GetBounds(BodyId id) const;
     // Replaces the shape (new size, new centre offset); returns false when the shape is invalid.
     bool SetShape(BodyId id, const ShapeDesc& shape, const Vector3& center);
     std::uint64_t GetUserData(BodyId id) const;
+    // Keeps two bodies from pushing each other (parts of one compound object); queries still see both.
+    void IgnoreCollision(BodyId a, BodyId b, bool ignore = true);
 
     // ---- Simulation
     void SetGravity(const Vector3& gravity);
@@ -192,6 +206,11 @@ public:
                                       const Vector3& direction, float maxDistance,
                                       std::uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
 
+    // Every collider that touches or lies inside the sphere, in no particular order.
+    std::vector<OverlapHit> OverlapSphere(const Vector3& center, float radius,
+                                          std::uint32_t layerMask = kAllLayers,
+                                          bool hitTriggers = false) const;
+
     // ---- Characters
     CharacterId AddCharacter(const CharacterDesc& desc);
     void RemoveCharacter(CharacterId id);
@@ -208,7 +227,7 @@ public:
     void SetCharacterEnabled(CharacterId id, bool enabled);
     void SetCharacterStepOffset(CharacterId id, float stepOffset);
     void SetCharacterSlopeLimit(CharacterId id, float degrees);
-    Bounds GetCharacterBounds(CharacterId id) const;
+    Aabb GetCharacterBounds(CharacterId id) const;
     std::uint64_t GetCharacterUserData(CharacterId id) const;
 
     struct Impl;

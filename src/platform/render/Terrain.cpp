@@ -1,6 +1,7 @@
 // Value noise terrain, deterministic for a seed.
 #include "platform/render/Terrain.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -50,20 +51,21 @@ void Terrain::Rebuild() {
 const std::vector<float>& Terrain::heights() const { return heights_; }
 
 float Terrain::SampleHeight(Vector3 world) const {
-    int n = resolution < 2 ? 2 : resolution;
-    if (heights_.empty()) return 0;
+    const int n = samples();
+    if (heights_.size() != static_cast<size_t>(n) * n) return 0;
     Vector3 origin = transform()->position();
-    float fx = (world.x - origin.x) / size.x * (n - 1);
-    float fz = (world.z - origin.z) / size.z * (n - 1);
+    float fx = size.x != 0 ? (world.x - origin.x) / size.x * (n - 1) : 0;
+    float fz = size.z != 0 ? (world.z - origin.z) / size.z * (n - 1) : 0;
     fx = Mathf::Clamp(fx, 0.f, static_cast<float>(n - 1));
     fz = Mathf::Clamp(fz, 0.f, static_cast<float>(n - 1));
-    int x0 = static_cast<int>(fx), z0 = static_cast<int>(fz);
-    int x1 = x0 + 1 < n ? x0 + 1 : x0, z1 = z0 + 1 < n ? z0 + 1 : z0;
+    // The last row and column belong to the cell before them.
+    int x0 = std::min(static_cast<int>(fx), n - 2), z0 = std::min(static_cast<int>(fz), n - 2);
     float tx = fx - x0, tz = fz - z0;
     auto H = [&](int x, int z) { return heights_[static_cast<size_t>(z) * n + x]; };
-    float a = H(x0, z0) + (H(x1, z0) - H(x0, z0)) * tx;
-    float b = H(x0, z1) + (H(x1, z1) - H(x0, z1)) * tx;
-    return a + (b - a) * tz;
+    const float h00 = H(x0, z0), h10 = H(x0 + 1, z0), h01 = H(x0, z0 + 1), h11 = H(x0 + 1, z0 + 1);
+    // Triangle (00, 01, 11) where tz >= tx, else (00, 10, 11): a plane over each half.
+    if (tz >= tx) return h00 + (h11 - h01) * tx + (h01 - h00) * tz;
+    return h00 + (h10 - h00) * tx + (h11 - h10) * tz;
 }
 
 void Terrain::Reflect(TypeBuilder<Terrain>& t) {

@@ -18,10 +18,14 @@ public:
     float flatRadius = 0;      // around the centre the ground is flat (a clearing for the player)
     Color color{0.3f, 0.55f, 0.25f, 1};
 
-    // Height above the object's position at world x/z (bilinear between samples).
+    // Height above the object's position at world x/z, on the same triangles as the terrain's
+    // collider: each cell is split along its diagonal from (x0, z0) to (x1, z1). Outside the
+    // terrain, the height at the nearest edge.
     float SampleHeight(Vector3 worldPosition) const;
-    const std::vector<float>& heights() const;  // resolution*resolution, row by row along z
-    float cellSize() const { return resolution > 1 ? size.x / static_cast<float>(resolution - 1) : size.x; }
+    const std::vector<float>& heights() const;  // samples()^2, row by row along z
+    int samples() const { return resolution < 2 ? 2 : resolution; }  // per side
+    float cellSize() const { return size.x / static_cast<float>(samples() - 1); }   // along x
+    float cellSizeZ() const { return size.z / static_cast<float>(samples() - 1); }  // along z
     uint64_t revision() const { return revision_; }
 
     void Awake() override { Rebuild(); }

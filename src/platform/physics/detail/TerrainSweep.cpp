@@ -194,14 +194,14 @@ void SphereTriangleSweep::EdgesAndVertices(const btVector3& a, const btVector3& 
 
 }  // namespace
 
-std::vector<btVector3> TerrainNormals(const float* h, int width, int depth, btScalar cell) {
+std::vector<btVector3> TerrainNormals(const float* h, int width, int depth, btScalar cellX, btScalar cellZ) {
     std::vector<btVector3> out(std::size_t(width - 1) * std::size_t(depth - 1) * 2);
     for (int j = 0; j + 1 < depth; ++j) {
         for (int i = 0; i + 1 < width; ++i) {
-            const btVector3 v00(i * cell, h[j * width + i], j * cell);
-            const btVector3 v10((i + 1) * cell, h[j * width + i + 1], j * cell);
-            const btVector3 v01(i * cell, h[(j + 1) * width + i], (j + 1) * cell);
-            const btVector3 v11((i + 1) * cell, h[(j + 1) * width + i + 1], (j + 1) * cell);
+            const btVector3 v00(i * cellX, h[j * width + i], j * cellZ);
+            const btVector3 v10((i + 1) * cellX, h[j * width + i + 1], j * cellZ);
+            const btVector3 v01(i * cellX, h[(j + 1) * width + i], (j + 1) * cellZ);
+            const btVector3 v11((i + 1) * cellX, h[(j + 1) * width + i + 1], (j + 1) * cellZ);
             btVector3* n = &out[std::size_t(j * (width - 1) + i) * 2];
             // Upward-facing; a height map's triangles always have area, so these never vanish.
             n[0] = (v11 - v00).cross(v01 - v00).normalized();
@@ -228,11 +228,11 @@ bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const bt
     lo -= btVector3(pad, pad, pad);
     hi += btVector3(pad, pad, pad);
 
-    const btScalar inv = 1 / grid.cell;
-    const int i0 = std::max(0, int(std::floor(lo.x() * inv)));
-    const int i1 = std::min(grid.width - 2, int(std::floor(hi.x() * inv)));
-    const int j0 = std::max(0, int(std::floor(lo.z() * inv)));
-    const int j1 = std::min(grid.depth - 2, int(std::floor(hi.z() * inv)));
+    const btScalar invX = 1 / grid.cellX, invZ = 1 / grid.cellZ;
+    const int i0 = std::max(0, int(std::floor(lo.x() * invX)));
+    const int i1 = std::min(grid.width - 2, int(std::floor(hi.x() * invX)));
+    const int j0 = std::max(0, int(std::floor(lo.z() * invZ)));
+    const int j1 = std::min(grid.depth - 2, int(std::floor(hi.z() * invZ)));
     if (i0 > i1 || j0 > j1) return false;
 
     thread_local std::vector<Candidate> scratch;
@@ -244,11 +244,11 @@ bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const bt
     const btScalar mx = base.x() + v.x() * btScalar(0.5), mz = base.z() + v.z() * btScalar(0.5);
     const btScalar reach = radius + btScalar(0.5) * btSqrt(v.x() * v.x() + v.z() * v.z()) + btScalar(1e-3);
     const btScalar reach2 = reach * reach;
-    constexpr btScalar kInvSqrt2 = btScalar(0.70710678);
+    const btScalar invDiagonal = 1 / btSqrt(grid.cellX * grid.cellX + grid.cellZ * grid.cellZ);
     for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {
-            const btScalar x0 = i * grid.cell, x1 = (i + 1) * grid.cell;
-            const btScalar z0 = j * grid.cell, z1 = (j + 1) * grid.cell;
+            const btScalar x0 = i * grid.cellX, x1 = (i + 1) * grid.cellX;
+            const btScalar z0 = j * grid.cellZ, z1 = (j + 1) * grid.cellZ;
             const btScalar dx = std::max(std::max(x0 - mx, mx - x1), btScalar(0));
             const btScalar dz = std::max(std::max(z0 - mz, mz - z1), btScalar(0));
             if (dx * dx + dz * dz > reach2) continue;
@@ -259,8 +259,9 @@ bool SweepSphereTerrain(const TerrainGrid& grid, const btTransform& xf, const bt
                 std::min(std::min(h00, h10), std::min(h01, h11)) > hi.y())
                 continue;
             const btVector3 v00(x0, h00, z0), v10(x1, h10, z0), v01(x0, h01, z1), v11(x1, h11, z1);
-            // Signed distance from the cell's diagonal: the (v00, v01, v11) half lies where z - z0 >= x - x0.
-            const btScalar side = ((mx - x0) - (mz - z0)) * kInvSqrt2;
+            // Signed distance from the cell's diagonal: the (v00, v01, v11) half lies where
+            // (z - z0) / cellZ >= (x - x0) / cellX.
+            const btScalar side = ((mx - x0) * grid.cellZ - (mz - z0) * grid.cellX) * invDiagonal;
             const btVector3* n = grid.normals + std::size_t(j * (w - 1) + i) * 2;
             if (side <= reach) sweep.Triangle(v00, v01, v11, n[0]);
             if (side >= -reach) sweep.Triangle(v00, v11, v10, n[1]);
@@ -305,11 +306,11 @@ bool RayTerrain(const TerrainGrid& grid, const btTransform& xf, const btVector3&
     btVector3 lo = o, hi = o;
     lo.setMin(o + d);
     hi.setMax(o + d);
-    const btScalar inv = 1 / grid.cell;
-    const int i0 = std::max(0, int(std::floor(lo.x() * inv)));
-    const int i1 = std::min(grid.width - 2, int(std::floor(hi.x() * inv)));
-    const int j0 = std::max(0, int(std::floor(lo.z() * inv)));
-    const int j1 = std::min(grid.depth - 2, int(std::floor(hi.z() * inv)));
+    const btScalar invX = 1 / grid.cellX, invZ = 1 / grid.cellZ;
+    const int i0 = std::max(0, int(std::floor(lo.x() * invX)));
+    const int i1 = std::min(grid.width - 2, int(std::floor(hi.x() * invX)));
+    const int j0 = std::max(0, int(std::floor(lo.z() * invZ)));
+    const int j1 = std::min(grid.depth - 2, int(std::floor(hi.z() * invZ)));
     hit = false;
     if (i0 > i1 || j0 > j1) return true;
     if ((i1 - i0 + 1) * (j1 - j0 + 1) > maxCells) return false;
@@ -324,8 +325,8 @@ bool RayTerrain(const TerrainGrid& grid, const btTransform& xf, const btVector3&
             if (std::max(std::max(h00, h10), std::max(h01, h11)) < lo.y() ||
                 std::min(std::min(h00, h10), std::min(h01, h11)) > hi.y())
                 continue;
-            const btScalar x0 = i * grid.cell, x1 = (i + 1) * grid.cell;
-            const btScalar z0 = j * grid.cell, z1 = (j + 1) * grid.cell;
+            const btScalar x0 = i * grid.cellX, x1 = (i + 1) * grid.cellX;
+            const btScalar z0 = j * grid.cellZ, z1 = (j + 1) * grid.cellZ;
             const btVector3 v00(x0, h00, z0), v10(x1, h10, z0), v01(x0, h01, z1), v11(x1, h11, z1);
             btScalar t;
             if (RayTriangle(o, d, v00, v01, v11, best, t)) {

@@ -10,7 +10,8 @@
 namespace kx::physics_detail {
 
 // The two unit face normals of every cell, laid out as TerrainGrid::normals expects.
-std::vector<btVector3> TerrainNormals(const float* heights, int width, int depth, btScalar cell);
+std::vector<btVector3> TerrainNormals(const float* heights, int width, int depth, btScalar cellX,
+                                      btScalar cellZ);
 
 struct SphereSweepHit {
     btScalar fraction = 1;
@@ -19,14 +20,15 @@ struct SphereSweepHit {
 };
 
 // The samples behind a heightfield body, read directly rather than through Bullet's per-triangle
-// callbacks. Grid coordinates (sample (i, j) at (i * cell, h, j * cell)) are the Bullet shape's
+// callbacks. Grid coordinates (sample (i, j) at (i * cellX, h, j * cellZ)) are the Bullet shape's
 // local coordinates plus `offset`. Cells split along their (i, j)-(i+1, j+1) diagonal.
 struct TerrainGrid {
     const float* heights = nullptr;
     const btVector3* normals = nullptr;  // unit, two per cell: the (i,j)(i,j+1)(i+1,j+1) half, then the other
     int width = 0;
     int depth = 0;
-    btScalar cell = 1;
+    btScalar cellX = 1;
+    btScalar cellZ = 1;
     btVector3 offset{0, 0, 0};
 };
 

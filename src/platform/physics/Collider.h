@@ -1,0 +1,80 @@
+// Base of the collider components: a shape placed on its object (centre offset, world scale), its
+// trigger flag, its world bounds and the Rigidbody it belongs to. Without a Rigidbody on the object
+// or a parent the collider is static; its body follows the transform when a script moves it.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/physics/Bounds.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Scene.h"
+
+namespace kx {
+
+class Rigidbody;
+class PhysicsSystem;
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vector3 center{0, 0, 0};  // of the shape, in the object's local space
+
+    // World-space box around the shape; empty (zero size at the origin) while the collider is
+    // disabled or its object inactive.
+    Bounds bounds() const;
+    // The Rigidbody on this object or the nearest parent that has one.
+    Rigidbody* attachedRigidbody() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    static void Reflect(TypeBuilder<Collider>& t);
+
+protected:
+    // Shape fields as numbers; a change of any of them rebuilds the physics shape.
+    using ShapeKey = std::array<double, 12>;
+
+    // The shape with the world scale applied, in the body's frame; `offset` receives the scaled
+    // centre. False when there is nothing to build (a terrain collider without a terrain).
+    virtual bool MakeShape(Vector3 scale, ShapeDesc& shape, Vector3& offset) const = 0;
+    // Fills key[4..] with the subclass's own shape fields (the base fills key[0..3]).
+    virtual void FillShapeKey(ShapeKey& key) const = 0;
+    // Terrain ignores its object's rotation and scale, as the terrain itself does.
+    virtual bool followsRotationAndScale() const { return true; }
+
+    // Run by the physics system: builds, rebuilds or moves the physics object as the component
+    // and its transform now say; removes it.
+    virtual void SyncPhysics(PhysicsWorld& world);
+    virtual void RemovePhysics(PhysicsWorld& world);
+    virtual Bounds PhysicsBounds(const PhysicsWorld& world) const;
+    // Characters and colliders of a Rigidbody take part in trigger events; static ones only with them.
+    virtual bool movesByItself() const;
+    void MarkDirty();
+    ShapeKey MakeKey() const;
+
+    std::uint64_t physicsKey_ = 0;  // the userData of its body or character; 0 until first built
+    bool registered_ = false;       // enabled and active: known to the physics system
+    bool dirty_ = true;             // the physics object must be (re)built
+    bool queued_ = false;           // in the physics system's list of colliders to build
+    ShapeKey builtKey_{};
+    int builtLayer_ = 0;
+    Vector3 syncedPosition_{}, syncedScale_{1, 1, 1};
+    Quaternion syncedRotation_ = Quaternion::identity();
+
+private:
+    friend class PhysicsSystem;
+    friend class Rigidbody;
+    void BuildBody(PhysicsWorld& world, Vector3 position, Quaternion rotation, Vector3 scale);
+
+    BodyId body_;
+    BodyKind kind_ = BodyKind::Static;
+    Ref<Rigidbody> rb_;      // the Rigidbody it was built for
+    bool primary_ = false;   // carries the Rigidbody's simulated body
+    Vector3 relPosition_{};  // pose relative to the Rigidbody's object (primary only)
+    Quaternion relRotation_ = Quaternion::identity();
+    // The Rigidbody's settings the body was built with (primary only).
+    float builtMass_ = 1, builtDrag_ = 0, builtAngularDrag_ = 0;
+    bool builtGravity_ = true, builtKinematic_ = false, builtFreeze_ = false;
+};
+
+}  // namespace kx
