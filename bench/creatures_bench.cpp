@@ -85,11 +85,18 @@ static void BM_GroundCreatures(benchmark::State& state) {
 }
 BENCHMARK(BM_GroundCreatures)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(300)->Unit(benchmark::kMillisecond);
 
-// The creatures' own logic: the same behaviours without controllers (no physics move; the ground
-// check ends at "no collider").
+// The creatures' own logic: the same behaviours' frame steps, called as the frame calls them, on
+// creatures without controllers (no physics move; the ground check ends at "no collider").
 static void BM_GroundCreatureLogic(benchmark::State& state) {
     Herd(static_cast<int>(state.range(0)), false);
-    TimeFrames(state);
+    std::vector<GroundCreature*> herd = SceneObject::FindObjectsOfType<GroundCreature>();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (GroundCreature* c : herd) c->Update();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    Report(state, ms);
     World::Reset();
 }
 BENCHMARK(BM_GroundCreatureLogic)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -40,12 +40,22 @@ void GroundCreature::Decide(float dt) {
 }
 
 void GroundCreature::Alarm() {
-    // A running creature never stops running, so only the others need to look.
-    if (state != 2 && SceneObject::AnyWithTag(kBulletTag)) state = 2;
+    // A running creature never stops running, so only the others need to look. The answer holds until
+    // the hierarchy changes, so a herd asks the scene once per change, not once per creature.
+    if (state == 2) return;
+    static uint64_t seenVersion = 0;
+    static bool bulletSeen = false;
+    if (seenVersion != SceneObject::hierarchyVersion()) {
+        bulletSeen = SceneObject::AnyWithTag(kBulletTag);
+        seenVersion = SceneObject::hierarchyVersion();
+    }
+    if (bulletSeen) state = 2;
 }
 
 bool GroundCreature::GroundChecking() {
-    Collider* col = GetComponent<Collider>();
+    // A collider once found stays valid until destroyed (the handle then reads empty).
+    if (!collider_) collider_ = GetComponent<Collider>();
+    Collider* col = collider_.get();
     if (!col) return false;
     if (CharacterController* cc = characterController.get(); cc && cc->isGrounded()) return true;
     RaycastHit hit;

@@ -45,5 +45,6 @@ private:
     void Alarm();
     void Face(float dt);
     void MoveByState(float dt);
+    kx::Ref<kx::Collider> collider_;
 };
 #endif

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Gui.h"
 
 class CreatureWorld : public ::testing::Test {
@@ -15,7 +16,11 @@ protected:
         kx::Input::Reset();
         kx::Time::SetTimeScale(1);
         auto& hooks = kx::World::Current().hooks;
-        hooks.sampleInput = [] { kx::Input::Sample(); };
+        kx::EventSystem::Reset();
+        hooks.sampleInput = [] {
+            kx::Input::Sample();
+            kx::EventSystem::Process();
+        };
         hooks.endFrame = [] { kx::Input::EndFrame(); };
         hooks.beginGui = [] { kx::GUI::BeginPass(); };
         kx::Random::InitState(1234);

@@ -37,6 +37,12 @@ TEST_F(HuntEndToEnd, ShotInTheHeadKillsCountsAndScores) {
     wander->PatolDistance = 0;  // its patrol point is the origin: it can only come a little closer
     auto* dm = deer->AddComponent<DamageManager>();
     dm->hp = 50;
+    // The dead body: its head part carries a rigid body that takes the shot's push.
+    auto dead = std::make_shared<Template>();
+    dead->name = "templates/DeadDeer";
+    dead->root = json::parse(R"({ "name": "DeadDeer", "children": [ { "name": "Head", "components": [
+        { "type": "Rigidbody", "fields": { "useGravity": false, "mass": 4 } } ] } ] })");
+    dm->deadbody = {dead};
     SceneObject* head = Make("Head", {0, 1, 40.9f}, deer);
     head->AddComponent<BoxCollider>()->size = Vector3(0.8f, 0.8f, 0.8f);
     auto* zone = head->AddComponent<Hit_Body>();
@@ -66,6 +72,11 @@ TEST_F(HuntEndToEnd, ShotInTheHeadKillsCountsAndScores) {
     EXPECT_TRUE(score->showdistance);
     // The shot alarmed the creature before it died, and the zone carries the impact mark.
     EXPECT_EQ(wander->state, 2);
+    SceneObject* deadHead = SceneObject::Find("/DeadDeer/Head");
+    ASSERT_NE(deadHead, nullptr);
+    EXPECT_NEAR(deadHead->GetComponent<Rigidbody>()->velocity().z, 200.f / 4, 0.5f);
+    // Marks move to the dead body only through a part that has children of its own to match; this
+    // head has none, so the zone's mark stays on the living creature.
     EXPECT_NE(head->transform().Find("FX"), nullptr);
 }
 #endif

@@ -7,6 +7,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/kit/Kit.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/UI.h"
 
 using namespace kx;
 
@@ -128,6 +129,20 @@ TEST_F(WeaponTest, OnePressOneShotFireRateAndFire1Axis) {
     Input::SetAxis("Fire1", 1);
     Frames(1);
     EXPECT_EQ(gun->shotsFired, 3);
+}
+
+TEST_F(WeaponTest, APressOnAButtonDoesNotFire) {
+    SceneObject* canvas = Make("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* button = Make("Pause", {0, 0, 0}, canvas);
+    button->AddComponent<RectTransform>()->sizeDelta = Vector2(200, 200);  // over the screen's centre
+    button->AddComponent<Button>();
+    Frames(1);
+    Press();
+    EXPECT_EQ(gun->shotsFired, 0);
+    Input::SetMousePosition(Vector3(100, 100, 0));  // beside the button
+    Press();
+    EXPECT_EQ(gun->shotsFired, 1);
 }
 
 TEST_F(WeaponTest, ClipEmptiesThenReloads) {

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/kit/Bullet.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/EventSystem.h"
 
 namespace kx {
 
@@ -21,10 +22,12 @@ void Weapon::Update() {
         Ammo = ClipSize;
     }
     if (MouseLook) Look();
-    if (Input::GetMouseButtonDown(1)) ToggleZoom();
+    if (Input::GetMouseButtonDown(1) && !EventSystem::pointerOverUi()) ToggleZoom();
 
-    bool held = Input::GetMouseButton(0) || Input::GetAxis("Fire1") > 0;
-    bool pressed = Input::GetMouseButtonDown(0) || (held && !fireHeld_);
+    // A press that lands on a button of the interface is the button's, not the trigger's.
+    bool onUi = EventSystem::pointerOverUi();
+    bool held = (Input::GetMouseButton(0) && !onUi) || Input::GetAxis("Fire1") > 0;
+    bool pressed = (Input::GetMouseButtonDown(0) && !onUi) || (held && !fireHeld_);
     fireHeld_ = held;
     if (pressed || (AutoFire && held)) Fire();
     EaseFieldOfView();
