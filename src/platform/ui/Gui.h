@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/ui/TextAnchor.h"
 
 namespace kx {
 
@@ -16,7 +17,6 @@ struct Rect {
     bool operator==(const Rect& o) const = default;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 struct GUIStyleState {
     Color textColor = Color::white();

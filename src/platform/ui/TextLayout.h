@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/TextAnchor.h"
 #include "platform/ui/TrueTypeFont.h"
 
 namespace kx {
@@ -15,11 +16,6 @@ struct UiRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
-};
 
 struct TextStyle {
     FontStyle font = FontStyle::Regular;

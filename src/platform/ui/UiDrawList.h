@@ -8,14 +8,11 @@
 
 #include "platform/math/Color.h"
 #include "platform/render/TextureData.h"
+#include "platform/ui/FillMethod.h"
 #include "platform/ui/TextLayout.h"
 
 namespace kx {
 
-// How an image shows a fill amount below 1, as filled images do.
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
-// Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
-// Radial360 0 bottom, 1 right, 2 top, 3 left.
 
 struct UiQuad {
     UiRect rect;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/scene/Scene.h"
+#include "platform/ui/FillMethod.h"
 #include "platform/ui/Gui.h"
 
 namespace kx {
@@ -49,7 +50,6 @@ public:
     static void Reflect(TypeBuilder<Text>& t);
 };
 
-enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
 public:

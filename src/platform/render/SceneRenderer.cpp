@@ -1,0 +1,307 @@
+// Scene and UI to draw data: one walk over the active hierarchy per frame, with the CPU meshes of
+// primitives, parts files and terrains and the copies of textures kept between frames.
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Components.h"
+#include "platform/render/Terrain.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Widgets.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint64_t kPruneEvery = 600;  // frames between cache sweeps
+constexpr float kDefaultGuiFontSize = 16;
+
+// Button tints, as multipliers of the target graphic's colour.
+constexpr float kHoverTint = 0.88f;
+constexpr float kPressTint = 0.7f;
+constexpr float kDisabledTint = 0.6f;
+constexpr float kDisabledAlpha = 0.5f;
+
+Color WithAlpha(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+Color Tint(Color c, float rgb) { return Color(c.r * rgb, c.g * rgb, c.b * rgb, c.a); }
+
+// A rect transform's screen rectangle (origin bottom-left) as a draw-list rectangle (top-left).
+UiRect ToDrawRect(const Rect& screen) {
+    return UiRect{screen.x, static_cast<float>(Screen::height()) - screen.y - screen.height, screen.width,
+                  screen.height};
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() = default;
+
+// ---------------------------------------------------------------- caches
+
+std::shared_ptr<const TextureData> SceneRenderer::TextureFor(const std::shared_ptr<Texture>& texture, bool repeat) {
+    if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
+    const size_t bytes = static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4;
+    if (texture->rgba.size() < bytes) return nullptr;
+    TextureEntry& e = textures_[{texture.get(), repeat}];
+    if (e.data && e.asset.lock() == texture && e.revision == texture->revision && e.data->width() == texture->width &&
+        e.data->height() == texture->height)
+        return e.data;
+    e.asset = texture;
+    e.revision = texture->revision;
+    e.data = std::make_shared<TextureData>(texture->width, texture->height,
+                                           std::vector<uint8_t>(texture->rgba.begin(), texture->rgba.begin() + bytes));
+    e.data->repeat = repeat;
+    return e.data;
+}
+
+const std::vector<SceneRenderer::PartDraw>* SceneRenderer::PartsFor(const std::shared_ptr<Mesh>& mesh) {
+    auto it = parts_.find(mesh.get());
+    if (it != parts_.end() && it->second.asset.lock() == mesh) return &it->second.parts;
+    PartsEntry e;
+    e.asset = mesh;
+    PrimitiveType type;
+    if (!mesh->primitive.empty()) {
+        if (MeshData::PrimitiveFromName(mesh->primitive, &type))
+            e.parts.push_back({MeshData::SharedPrimitive(type), Matrix4x4::identity(), Color::white()});
+    } else {
+        for (const Mesh::Part& p : mesh->parts) {
+            if (!MeshData::PrimitiveFromName(p.primitive, &type)) continue;
+            e.parts.push_back({MeshData::SharedPrimitive(type),
+                               Matrix4x4::TRS(p.position, Quaternion::Euler(p.rotation), p.scale),
+                               p.hasColor ? p.color : Color::white()});
+        }
+    }
+    auto& slot = parts_[mesh.get()];
+    slot = std::move(e);
+    return &slot.parts;
+}
+
+std::shared_ptr<const MeshData> SceneRenderer::TerrainMesh(Terrain& terrain) {
+    const std::vector<float>& heights = terrain.heights();
+    if (heights.empty()) return nullptr;
+    TerrainEntry& e = terrains_[&terrain];
+    if (e.mesh && e.anchor == terrain.anchor() && e.revision == terrain.revision()) return e.mesh;
+    int n = static_cast<int>(std::lround(std::sqrt(static_cast<double>(heights.size()))));
+    if (n < 2 || static_cast<size_t>(n) * static_cast<size_t>(n) != heights.size()) return nullptr;
+    e.anchor = terrain.anchor();
+    e.revision = terrain.revision();
+    e.mesh = std::make_shared<MeshData>(MeshData::Heightfield(heights, n, n, terrain.size.x, terrain.size.z));
+    return e.mesh;
+}
+
+void SceneRenderer::Prune() {
+    for (auto it = parts_.begin(); it != parts_.end();) it = it->second.asset.expired() ? parts_.erase(it) : ++it;
+    for (auto it = textures_.begin(); it != textures_.end();)
+        it = it->second.asset.expired() ? textures_.erase(it) : ++it;
+    for (auto it = terrains_.begin(); it != terrains_.end();)
+        it = (!it->second.anchor || !it->second.anchor->component) ? terrains_.erase(it) : ++it;
+}
+
+// ---------------------------------------------------------------- the scene
+
+void SceneRenderer::BuildScene(RenderFrame& frame) {
+    frame.meshes.clear();
+    frame.lines.clear();
+    firstCamera_ = nullptr;
+    firstLight_ = nullptr;
+    if (++frames_ % kPruneEvery == 0) Prune();
+
+    const Matrix4x4 identity = Matrix4x4::identity();
+    for (auto& root : World::Current().roots()) Walk(root.get(), identity, frame);
+
+    Camera* cam = Camera::main();
+    if (!cam) cam = firstCamera_;
+    frame.drawScene = cam != nullptr;
+    if (!cam) {
+        frame.clearColor = Color::black();
+        frame.fog.enabled = false;
+        frame.meshes.clear();
+        frame.lines.clear();
+        return;
+    }
+    const Transform* ct = cam->transform();
+    frame.camera.position = ct->position();
+    frame.camera.rotation = ct->rotation();
+    frame.camera.fieldOfView = cam->fieldOfView;
+    frame.camera.nearClip = cam->nearClipPlane;
+    frame.camera.farClip = cam->farClipPlane;
+    frame.camera.aspect = 0;
+    frame.clearColor = cam->backgroundColor;
+    frame.clearColor.a = 1;
+    frame.fog.enabled = true;
+    frame.fog.color = frame.clearColor;
+    frame.fog.end = std::min(fogEnd, cam->farClipPlane);
+    frame.fog.start = std::min(fogStart, frame.fog.end * 0.5f);
+
+    frame.light = RenderLight{};
+    if (firstLight_) {
+        frame.light.direction = firstLight_->transform()->forward();
+        frame.light.color = firstLight_->color;
+        frame.light.intensity = firstLight_->intensity;
+        frame.light.ambient = firstLight_->ambient;
+    }
+}
+
+void SceneRenderer::Walk(SceneObject* o, const Matrix4x4& parentWorld, RenderFrame& frame) {
+    if (!o->activeInHierarchy()) return;
+    const Transform& t = o->transform();
+    const Matrix4x4 world = parentWorld * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    for (auto& owned : o->components()) {
+        Component* c = owned.get();
+        if (!c->enabled()) continue;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+            if (!mr->mesh) continue;
+            Color materialColor = Color::white();
+            std::shared_ptr<const TextureData> texture;
+            if (const auto& m = mr->sharedMaterial()) {
+                materialColor = m->color;
+                if (m->texture) texture = TextureFor(m->texture, true);
+            }
+            const auto* parts = PartsFor(mr->mesh);
+            for (const PartDraw& p : *parts) {
+                MeshDraw& d = frame.meshes.emplace_back();
+                d.mesh = p.mesh;
+                d.model = world * p.local;
+                d.color = p.color * materialColor;
+                d.texture = texture;
+            }
+        } else if (auto* terrain = dynamic_cast<Terrain*>(c)) {
+            if (auto mesh = TerrainMesh(*terrain)) {
+                MeshDraw& d = frame.meshes.emplace_back();
+                d.mesh = std::move(mesh);
+                d.model = world;
+                d.color = terrain->color;
+            }
+        } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
+            if (line->positions.size() < 2) continue;
+            LineDraw& d = frame.lines.emplace_back();
+            d.points = line->positions;
+            if (!line->useWorldSpace)
+                for (Vector3& p : d.points) p = world.MultiplyPoint3x4(p);
+            d.color = line->startColor;
+            d.width = line->startWidth;
+        } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+            if (!firstCamera_) firstCamera_ = cam;
+        } else if (auto* light = dynamic_cast<Light*>(c)) {
+            if (!firstLight_) firstLight_ = light;
+        }
+    }
+    for (auto& child : o->children()) Walk(child.get(), world, frame);
+}
+
+// ---------------------------------------------------------------- the interface
+
+void SceneRenderer::CollectUi(SceneObject* o, int canvasOrder, bool underCanvas, float alpha, int& counter) {
+    if (!o->activeInHierarchy()) return;
+    if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->enabled()) {
+        canvasOrder = canvas->sortingOrder;
+        underCanvas = true;
+    }
+    if (auto* s = o->GetComponent<Button>(); s && s->enabled() && !s->interactable) alpha *= kDisabledAlpha;
+    if (underCanvas) {
+        if (auto* rt = o->GetComponent<RectTransform>()) {
+            bool drawable = false;
+            for (auto& owned : o->components()) {
+                Component* c = owned.get();
+                if (!c->enabled()) continue;
+                if (dynamic_cast<Graphic*>(c) || dynamic_cast<Slider*>(c)) drawable = true;
+            }
+            if (drawable) uiItems_.push_back({rt, canvasOrder, counter++, alpha});
+        }
+    }
+    for (auto& child : o->children()) CollectUi(child.get(), canvasOrder, underCanvas, alpha, counter);
+}
+
+void SceneRenderer::DrawWidget(const UiItem& item, UiDrawList& list) {
+    SceneObject* o = item.rect->gameObject();
+    const Rect screen = EventSystem::ScreenRect(*item.rect);
+    const UiRect rect = ToDrawRect(screen);
+    const float scale = EventSystem::CanvasScale();
+
+    // A button tints the graphic on its own object: hover, press, or dimmed when not interactable.
+    float tint = 1;
+    if (auto* button = o->GetComponent<Button>(); button && button->enabled()) {
+        if (!button->IsInteractable()) tint = kDisabledTint;
+        else if (EventSystem::pressed() == button) tint = kPressTint;
+        else if (EventSystem::hovered() == button) tint = kHoverTint;
+    }
+
+    for (auto& owned : o->components()) {
+        Component* c = owned.get();
+        if (!c->enabled()) continue;
+        if (auto* slider = dynamic_cast<Slider*>(c)) {
+            // Track, fill up to the value, and a handle when the user can drag it.
+            const float t = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
+            const float dim = slider->IsInteractable() ? 1.0f : kDisabledTint;
+            list.AddQuad(rect, WithAlpha(Color(0.08f, 0.08f, 0.1f, 0.55f), item.alpha));
+            if (t > 0) {
+                UiRect fill = rect;
+                fill.width = rect.width * t;
+                list.AddQuad(fill, WithAlpha(Tint(Color(0.95f, 0.62f, 0.2f, 0.9f), dim), item.alpha));
+            }
+            if (slider->IsInteractable()) {
+                const float h = rect.height * 1.3f, w = std::max(8.0f * scale, rect.height * 0.6f);
+                UiRect handle{rect.x + rect.width * t - w * 0.5f, rect.y + (rect.height - h) * 0.5f, w, h};
+                Color c2 = EventSystem::pressed() == slider ? Color(0.8f, 0.8f, 0.8f, 1) : Color::white();
+                list.AddQuad(handle, WithAlpha(c2, item.alpha));
+            }
+            continue;
+        }
+        auto* g = dynamic_cast<Graphic*>(c);
+        if (!g) continue;
+        const Color color = WithAlpha(Tint(g->color, tint), item.alpha);
+        if (color.a <= 0) continue;
+        if (auto* text = dynamic_cast<Text*>(g)) {
+            if (text->text.empty()) continue;
+            TextStyle style;
+            style.font = text->bold ? FontStyle::Bold : FontStyle::Regular;
+            style.size = static_cast<float>(text->fontSize) * scale;
+            style.alignment = text->alignment;
+            style.wrap = true;
+            list.AddText(rect, text->text, style, color);
+        } else if (auto* image = dynamic_cast<Image*>(g)) {
+            UiQuad q;
+            q.rect = rect;
+            q.color = color;
+            q.texture = TextureFor(image->sprite, false);
+            if (image->filled && image->fillAmount < 1) {
+                if (image->fillAmount <= 0) continue;
+                q.fillMethod = image->fillMethod;
+                q.fillAmount = image->fillAmount;
+            }
+            list.AddQuad(std::move(q));
+        } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+            list.AddImage(rect, TextureFor(raw->texture, false), color);
+        }
+    }
+}
+
+void SceneRenderer::BuildUi(UiDrawList& list) {
+    uiItems_.clear();
+    int counter = 0;
+    for (auto& root : World::Current().roots()) CollectUi(root.get(), 0, false, 1, counter);
+    std::stable_sort(uiItems_.begin(), uiItems_.end(), [](const UiItem& a, const UiItem& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+    for (const UiItem& item : uiItems_) DrawWidget(item, list);
+
+    for (const GuiLabel& label : GUI::Labels()) {
+        if (label.text.empty()) continue;
+        TextStyle style;
+        style.font = label.style.bold ? FontStyle::Bold : FontStyle::Regular;
+        style.size = label.style.fontSize > 0 ? static_cast<float>(label.style.fontSize) : kDefaultGuiFontSize;
+        style.alignment = label.style.alignment;
+        style.wrap = true;
+        list.AddText(UiRect{label.rect.x, label.rect.y, label.rect.width, label.rect.height}, label.text, style,
+                     label.style.normal.textColor);
+    }
+}
+
+}  // namespace kx

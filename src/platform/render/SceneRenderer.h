@@ -1,0 +1,96 @@
+// The bridge from the running world to the renderer's draw data: the camera, sky, fog and light,
+// every active mesh renderer, terrain and line renderer, then the canvases' widgets and the GUI
+// pass's labels. CPU meshes and textures are made once per asset (or revision) and reused.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/render/FrameRenderer.h"
+
+namespace kx {
+
+class Camera;
+class Light;
+class Mesh;
+class Texture;
+class Terrain;
+class SceneObject;
+class RectTransform;
+struct Anchor;
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Linear fog from fogStart to fogEnd metres in the sky's colour (never past the far plane).
+    float fogStart = 60;
+    float fogEnd = 240;
+
+    // Fills the scene part of the frame (camera, clear colour, fog, light, meshes, lines) from the
+    // world; drawScene is false when no camera is active. Clears what the frame held before.
+    void BuildScene(RenderFrame& frame);
+    // Appends every active canvas's widgets (canvas sorting order, then hierarchy order) and then
+    // the labels of the last GUI pass, in window pixels with the origin at the top-left.
+    void BuildUi(UiDrawList& list);
+
+    // The renderer's copy of an asset texture, made again when the texture's revision changes.
+    // repeat: tiling (materials); otherwise clamped (UI pictures).
+    std::shared_ptr<const TextureData> TextureFor(const std::shared_ptr<Texture>& texture, bool repeat);
+
+    // Cache sizes (tests check that repeated frames make nothing new).
+    size_t cachedPartMeshes() const { return parts_.size(); }
+    size_t cachedTextures() const { return textures_.size(); }
+    size_t cachedTerrains() const { return terrains_.size(); }
+    // Forgets cache entries whose asset or component is gone.
+    void Prune();
+
+private:
+    struct PartDraw {
+        std::shared_ptr<const MeshData> mesh;
+        Matrix4x4 local;
+        Color color;
+    };
+    struct PartsEntry {
+        std::weak_ptr<Mesh> asset;
+        std::vector<PartDraw> parts;
+    };
+    struct TextureEntry {
+        std::weak_ptr<Texture> asset;
+        uint64_t revision = 0;
+        std::shared_ptr<TextureData> data;
+    };
+    struct TerrainEntry {
+        std::shared_ptr<Anchor> anchor;  // keeps the key's address from being reused
+        uint64_t revision = 0;
+        std::shared_ptr<MeshData> mesh;
+    };
+    struct UiItem {
+        RectTransform* rect;
+        int order;
+        int index;
+        float alpha;  // a non-interactable button dims what it holds
+    };
+
+    void Walk(SceneObject* object, const Matrix4x4& parentWorld, RenderFrame& frame);
+    const std::vector<PartDraw>* PartsFor(const std::shared_ptr<Mesh>& mesh);
+    std::shared_ptr<const MeshData> TerrainMesh(Terrain& terrain);
+    void CollectUi(SceneObject* object, int canvasOrder, bool underCanvas, float alpha, int& counter);
+    void DrawWidget(const UiItem& item, UiDrawList& list);
+
+    std::map<const Mesh*, PartsEntry> parts_;
+    std::map<std::pair<const Texture*, bool>, TextureEntry> textures_;
+    std::map<const Terrain*, TerrainEntry> terrains_;
+    std::vector<UiItem> uiItems_;
+    uint64_t frames_ = 0;
+    // Found during the walk.
+    Camera* firstCamera_ = nullptr;
+    Light* firstLight_ = nullptr;
+};
+
+}  // namespace kx
