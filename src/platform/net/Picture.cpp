@@ -9,10 +9,18 @@
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
 #define STBI_MAX_DIMENSIONS 8192
-#include <stb_image.h>  // a system header here, so its own warnings stay out of -Werror
 
 #include <climits>
 #include <cstring>
+
+namespace {
+// stb copies zero bytes from or to a null buffer on some corrupt files (an empty first IDAT chunk);
+// that is undefined behaviour for memcpy, so its copies go through this instead.
+void* CopyBytes(void* to, const void* from, size_t n) { return n ? std::memcpy(to, from, n) : to; }
+}  // namespace
+#define memcpy(to, from, n) CopyBytes(to, from, n)
+#include <stb_image.h>  // a system header here, so its own warnings stay out of -Werror
+#undef memcpy
 
 namespace kx {
 
@@ -30,12 +38,33 @@ bool LooksLikeJpeg(const std::string& b) {
            static_cast<unsigned char>(b[1]) == 0xD8 && static_cast<unsigned char>(b[2]) == 0xFF;
 }
 
+// stb_image 2.27 (the system's) writes past its Huffman tables when a JPEG table declares more than
+// 256 codes. Every FF C4 (define-Huffman-table) marker in the file is checked first, wherever it
+// is, so no way of reaching one in stb's own walk through the file gets past this.
+bool JpegHuffmanTablesFit(const std::string& b) {
+    const auto* d = reinterpret_cast<const unsigned char*>(b.data());
+    const size_t n = b.size();
+    for (size_t i = 0; i + 3 < n; ++i) {
+        if (d[i] != 0xFF || d[i + 1] != 0xC4) continue;
+        size_t end = i + 2 + ((static_cast<size_t>(d[i + 2]) << 8) | d[i + 3]);
+        size_t pos = i + 4;
+        while (pos < end && pos < n) {
+            size_t codes = 0;
+            for (size_t k = 1; k <= 16; ++k) codes += pos + k < n ? d[pos + k] : 0;
+            if (codes > 256) return false;
+            pos += 17 + codes;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Picture DecodeImage(const std::string& bytes) {
     Picture out;
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return out;
     if (!LooksLikePng(bytes) && !LooksLikeJpeg(bytes)) return out;
+    if (LooksLikeJpeg(bytes) && !JpegHuffmanTablesFit(bytes)) return out;
 
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int len = static_cast<int>(bytes.size());

@@ -60,7 +60,7 @@ json AssetDatabase::ReadJson(const std::string& rel) const {
     std::string text = ReadFile(path);
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
         throw LoadError(path + ": $: bad JSON: " + e.what());
     }
 }

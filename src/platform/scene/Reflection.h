@@ -6,6 +6,9 @@
 // returning kx::fields(kx::field("name", &Rec::name), ...).
 #pragma once
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -161,10 +164,25 @@ template <class T>
 struct Serde<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static json Write(T v, const WriteCtx&) { return v; }
     static void Read(T& v, const json& j, ReadCtx& r) {
-        if (j.is_number_integer()) {
-            v = j.get<T>();
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
-            v = static_cast<T>(j.get<double>());
+        // Out-of-range numbers are refused: converting them would be undefined behaviour.
+        using L = std::numeric_limits<T>;
+        if (j.is_number_unsigned()) {
+            auto u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(L::max())) r.Fail("integer " + j.dump() + " out of range");
+            v = static_cast<T>(u);
+        } else if (j.is_number_integer()) {
+            auto i = j.get<int64_t>();
+            if (i < static_cast<int64_t>(L::min()) ||
+                (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(L::max())))
+                r.Fail("integer " + j.dump() + " out of range");
+            v = static_cast<T>(i);
+        } else if (j.is_number_float()) {
+            double d = j.get<double>();
+            double limit = std::ldexp(1.0, L::digits);  // 2^digits: the first value past max
+            double low = L::is_signed ? -limit : 0.0;
+            if (!(d >= low && d < limit) || std::trunc(d) != d)
+                r.Fail("expected an integer, found " + j.dump());
+            v = static_cast<T>(d);
         } else {
             r.Fail("expected an integer, found " + std::string(j.type_name()));
         }
@@ -381,7 +399,10 @@ struct Serde<T> {
     }
     static void Read(T& v, const json& j, ReadCtx& r) {
         if (!j.is_object()) r.Fail("expected a record (object), found " + std::string(j.type_name()));
-        for (auto& [key, val] : j.items()) {
+        for (auto& item : j.items()) {
+            // Plain names, not a structured binding: clang before 16 cannot capture those in lambdas.
+            const std::string& key = item.key();
+            const json& val = item.value();
             bool found = false;
             std::apply(
                 [&](auto... f) {

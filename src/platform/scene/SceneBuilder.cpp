@@ -20,6 +20,21 @@ struct PendingFields {
     json fields;
     std::string base;  // JSON path of "fields"
     std::shared_ptr<IdMap> ids;
+    std::string file;  // the file the fields come from (a template's own file for its copies)
+};
+
+// Object trees nest no deeper than this; a deeper file is refused rather than run out of stack.
+constexpr int kMaxDepth = 200;
+
+// Templates being expanded on this thread, outermost first: one that contains itself (directly
+// or through others) is an error, not an endless copy.
+std::vector<std::string>& Expanding() {
+    thread_local std::vector<std::string> names;
+    return names;
+}
+struct Expansion {
+    explicit Expansion(const std::string& name) { Expanding().push_back(name); }
+    ~Expansion() { Expanding().pop_back(); }
 };
 
 struct Builder {
@@ -31,15 +46,17 @@ struct Builder {
     }
 
     std::unique_ptr<SceneObject> BuildObject(const json& j, const std::string& path,
-                                             const std::shared_ptr<IdMap>& ids) {
+                                             const std::shared_ptr<IdMap>& ids, int depth = 0) {
         if (!j.is_object()) Fail(path, "expected an object, found " + std::string(j.type_name()));
-        if (j.contains("template")) return BuildTemplateInstance(j, path, ids);
+        if (depth > kMaxDepth) Fail(path, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
+        if (j.contains("template")) return BuildTemplateInstance(j, path, ids, depth);
         static const std::set<std::string> known = {"name",  "id",    "tag",        "active",   "position",
                                                     "rotation", "scale", "components", "children", "layer"};
         for (auto& [k, v] : j.items())
             if (!known.count(k)) Fail(path + "." + k, "unknown object property \"" + k + "\"");
         auto obj = std::make_unique<SceneObject>(j.value("name", std::string("GameObject")));
         ReadCtx ctx(ReadCtx::Mode::SceneFile);
+        ctx.file = file;
         ctx.SetBase(path);
         auto get = [&](const char* key, auto& out) {
             if (!j.contains(key)) return false;
@@ -73,14 +90,18 @@ struct Builder {
             const json& ch = j["children"];
             if (!ch.is_array()) Fail(path + ".children", "expected an array");
             for (size_t i = 0; i < ch.size(); ++i)
-                obj->AttachChild(BuildObject(ch[i], path + ".children[" + std::to_string(i) + "]", ids));
+                obj->AttachChild(BuildObject(ch[i], path + ".children[" + std::to_string(i) + "]", ids, depth + 1));
         }
         return obj;
     }
 
     std::unique_ptr<SceneObject> BuildTemplateInstance(const json& j, const std::string& path,
-                                                       const std::shared_ptr<IdMap>& ids) {
+                                                       const std::shared_ptr<IdMap>& ids, int depth) {
         if (!j["template"].is_string()) Fail(path + ".template", "expected a template name");
+        std::string name = j["template"];
+        for (auto& outer : Expanding())
+            if (outer == name) Fail(path + ".template", "template \"" + name + "\" contains itself");
+        Expansion expanding(name);
         std::shared_ptr<Template> t;
         try {
             t = AssetDatabase::Instance().LoadTemplate(j["template"]);
@@ -89,16 +110,17 @@ struct Builder {
         }
         static const std::set<std::string> overridable = {"template", "name", "id", "tag", "active",
                                                           "position", "rotation", "scale", "layer"};
+        if (!t->root.is_object()) Fail(path + ".template", t->file + ": a template must be a JSON object");
         json merged = t->root;
         for (auto& [k, v] : j.items()) {
             if (!overridable.count(k)) Fail(path + "." + k, "a template copy cannot override \"" + k + "\"");
             if (k != "template" && k != "id") merged[k] = v;
         }
-        merged.erase("id");
-        // References inside the template point into this copy: it gets its own ids.
+        // References inside the template point into this copy: it gets its own ids (the template's
+        // own, its root's included; the id given here names the copy in the enclosing file).
         auto inner = std::make_shared<IdMap>();
         Builder sub{t->file, {}};
-        auto obj = sub.BuildObject(merged, "template", inner);
+        auto obj = sub.BuildObject(merged, "$", inner, depth);
         for (auto& p : sub.pending) pending.push_back(std::move(p));
         if (j.contains("id")) {
             if (!j["id"].is_string()) Fail(path + ".id", "expected a string id");
@@ -126,14 +148,14 @@ struct Builder {
         obj.AdoptComponent(std::move(c), type);
         if (j.contains("fields")) {
             if (!j["fields"].is_object()) Fail(path + ".fields", "expected an object of fields");
-            pending.push_back({raw, type, j["fields"], path + ".fields", ids});
+            pending.push_back({raw, type, j["fields"], path + ".fields", ids, file});
         }
     }
 
     void ReadFields() {
         for (auto& p : pending) {
             ReadCtx ctx(ReadCtx::Mode::SceneFile);
-            ctx.file = file;
+            ctx.file = p.file;
             ctx.SetBase(p.base);
             auto ids = p.ids;
             ctx.resolveId = [ids](const std::string& id) -> SceneObject* {
@@ -202,6 +224,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneBuilder::BuildScene(const json& d
 }
 
 std::unique_ptr<SceneObject> SceneBuilder::BuildTemplate(const Template& t) {
+    Expansion expanding(t.name);
     return WithFile(t.file, [&] {
         Builder b{t.file, {}};
         auto ids = std::make_shared<IdMap>();

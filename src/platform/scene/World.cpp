@@ -313,8 +313,13 @@ void World::DestroyBatch(std::vector<SceneObject*> objs, std::vector<Component*>
     std::erase_if(guiers_, dead);
     std::erase_if(pendingStart_, dead);
 
-    for (Component* c : comps) {
-        if (!c->anchor_->component) continue;
+    // Through the anchors: a component queued twice is freed by the first erase, so the second
+    // must find its anchor cleared rather than touch it.
+    std::vector<std::shared_ptr<Anchor>> compAnchors;
+    for (Component* c : comps) compAnchors.push_back(c->anchor());
+    for (auto& a : compAnchors) {
+        Component* c = a->component;
+        if (!c) continue;
         SceneObject* o = c->object_;
         auto& list = o->components_;
         for (auto it = list.begin(); it != list.end(); ++it)
@@ -418,7 +423,8 @@ void World::Resume(const std::shared_ptr<CoroutineState>& s) {
 }
 
 void World::StopCoroutine(const CoroutineHandle& h) {
-    if (auto s = h.state.lock()) s->cancelled = true;
+    // The sequence it awaits (and that one's, and so on) ends with it: nothing would resume them.
+    for (auto s = h.state.lock(); s; s = s->child) s->cancelled = true;
 }
 
 void World::StopCoroutines(const Component* owner) {
@@ -561,7 +567,11 @@ void World::ApplySceneChange() {
     if (target >= 0) BuildAndReplace(target);
 }
 
-bool World::ReplaceSceneNow(int index) { return BuildAndReplace(index); }
+bool World::ReplaceSceneNow(int index) {
+    // A load between frames supersedes an immediate load requested before it.
+    pendingScene_ = -1;
+    return BuildAndReplace(index);
+}
 
 bool World::BuildAndReplace(int index) {
     if (index < 0 || index >= static_cast<int>(build_.size())) return false;

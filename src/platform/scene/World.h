@@ -133,7 +133,6 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, guiers_, pendingStart_;
-    bool listsDirty_ = false;
 
     struct TimedCall {
         std::shared_ptr<Anchor> target;

@@ -38,6 +38,28 @@ struct StepFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A whole number of a script within [lo, hi] (both well inside 2^53), or a ScriptError naming
+// what it was for: converting an out-of-range number would be undefined behaviour.
+long long WholeNumber(const json& j, const std::string& what, long long lo, long long hi) {
+    bool ok = false;
+    long long v = 0;
+    if (j.is_number_unsigned()) {
+        ok = j.get<uint64_t>() <= static_cast<uint64_t>(hi);
+        if (ok) v = static_cast<long long>(j.get<uint64_t>());
+    } else if (j.is_number_integer()) {
+        v = j.get<long long>();
+        ok = true;
+    } else if (j.is_number_float()) {
+        double d = j.get<double>();
+        ok = std::trunc(d) == d && d >= static_cast<double>(lo) && d <= static_cast<double>(hi);
+        if (ok) v = static_cast<long long>(d);
+    }
+    if (!ok || v < lo || v > hi)
+        throw ScriptError(what + ": expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                          ", found " + j.dump());
+    return v;
+}
+
 struct Target {
     SceneObject* object = nullptr;
     Component* component = nullptr;  // null for Transform
@@ -294,10 +316,15 @@ private:
         World::Current().hooks.endFrame = [] { Input::EndFrame(); };
         World::Current().hooks.beginGui = [] { GUI::BeginPass(); };
 
-        if (script_.contains("seed")) Random::InitState(script_["seed"].get<uint32_t>());
+        if (script_.contains("seed"))
+            Random::InitState(static_cast<uint32_t>(WholeNumber(script_["seed"], "seed", 0, 0xFFFFFFFFll)));
         else Random::InitState(1);
-        if (script_.contains("dt")) dt_ = script_["dt"].get<float>();
-        if (script_.contains("memory_mb")) SystemInfo::SetMemoryOverride(script_["memory_mb"].get<int>());
+        if (script_.contains("dt")) {
+            dt_ = script_["dt"].get<float>();
+            if (!(dt_ > 0)) throw ScriptError("dt must be positive");
+        }
+        if (script_.contains("memory_mb"))
+            SystemInfo::SetMemoryOverride(static_cast<int>(WholeNumber(script_["memory_mb"], "memory_mb", 0, 1 << 30)));
         if (script_.contains("platform")) Application::SetPlatform(script_["platform"].get<std::string>());
         std::string pkg = Application::identifier(), ver = Application::version();
         if (script_.contains("package")) pkg = script_["package"].get<std::string>();
@@ -319,7 +346,7 @@ private:
         if (script_.contains("store")) {
             auto& kv = KeyValueStore::Current();
             for (auto& [k, v] : script_["store"].items()) {
-                if (v.is_number_integer()) kv.SetInt(k, v.get<int>());
+                if (v.is_number_integer()) kv.SetInt(k, static_cast<int>(WholeNumber(v, "store." + k, INT32_MIN, INT32_MAX)));
                 else if (v.is_number_float()) kv.SetFloat(k, v.get<float>());
                 else if (v.is_string()) kv.SetString(k, v.get<std::string>());
                 else throw ScriptError("store." + k + ": expected an int, float or string");
@@ -381,10 +408,12 @@ private:
             if (index < 0) throw ScriptError("no scene \"" + name + "\" in the build list");
             if (!w.ReplaceSceneNow(index)) throw ScriptError(w.lastLoadError());
         } else if (s.contains("frames")) {
-            Frames(s["frames"].get<long>());
+            Frames(static_cast<long>(WholeNumber(s["frames"], "frames", 0, 1ll << 40)));
         } else if (s.contains("seconds")) {
             double sec = s["seconds"].get<double>();
-            long n = std::max(1L, std::lround(sec / dt_));
+            double frames = sec / dt_;
+            if (!(frames >= 0 && frames < 1e12)) throw ScriptError("seconds: expected a duration, found " + s["seconds"].dump());
+            long n = std::max(1L, std::lround(frames));
             Frames(n);
         } else if (s.contains("dt")) {
             dt_ = s["dt"].get<float>();
@@ -414,7 +443,8 @@ private:
             ReadCtx r;
             FromJson(p, s["pointer"], r);
             Input::SetMousePosition(Vector3(p.x, p.y, 0));
-            if (s.contains("button")) Input::SetMouseButton(s["button"].get<int>(), s.value("down", true));
+            if (s.contains("button"))
+                Input::SetMouseButton(static_cast<int>(WholeNumber(s["button"], "button", 0, 2)), s.value("down", true));
         } else if (s.contains("axis")) {
             Input::SetAxis(s["axis"].get<std::string>(), s.value("value", 0.f));
         } else if (s.contains("time_scale")) {
@@ -463,7 +493,7 @@ private:
     void Counted(const json& e, const std::string& form, int n) {
         std::string what = form + " " + e[form].dump();
         if (e.contains("count")) {
-            int want = e["count"].get<int>();
+            int want = static_cast<int>(WholeNumber(e["count"], "count", 0, INT32_MAX));
             Check(n == want, what + " " + std::to_string(want) + " time(s)", std::to_string(n));
         } else if (e.contains("equals") && e["equals"].is_boolean() && !e["equals"].get<bool>()) {
             Check(n == 0, "no " + what, std::to_string(n));
@@ -602,7 +632,7 @@ ScenarioResult ScenarioRunner::RunFile(const ScenarioOptions& options) {
     json script;
     try {
         script = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
         ScenarioResult r;
         r.exitCode = 2;
         r.output = options.scriptPath + ": bad JSON: " + e.what() + "\n0 passed, 0 failed\n";

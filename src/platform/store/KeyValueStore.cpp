@@ -36,7 +36,8 @@ enum class OpenOutcome { Ok, NotAStore, Failed };
 
 // Result codes that mean "this file is not a store we can read", as opposed to "the file is fine
 // but we cannot get at it now" (locked, no permission, disk trouble), which must never move it.
-// A plain SQLITE_ERROR counts only while setting up the table: a "kv" of another shape.
+// A plain SQLITE_ERROR counts only while reading the file's header and schema (a format this SQLite
+// cannot read) and while setting up the table (a "kv" of another shape).
 bool MeansNotAStore(int rc, bool schemaStage) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || (schemaStage && primary == SQLITE_ERROR);
@@ -79,7 +80,9 @@ public:
         // The first statement reads the file header: garbage fails here with SQLITE_NOTADB.
         std::string mode;
         rc = QueryText("PRAGMA journal_mode=WAL", mode);
-        if (rc != SQLITE_OK) return Classify(rc, error);
+        // A plain error here comes from what the file holds: a header SQLite cannot read ("unsupported
+        // file format": a schema format number out of range), not from locks or the disk.
+        if (rc != SQLITE_OK) return Classify(rc, error, true);
         if (file && mode != "wal")
             Log::line("store: " + name + ": WAL journal unavailable, using " + mode + " journal");
         // NORMAL, not FULL: in WAL mode a commit has handed its frames to the OS before it returns,
@@ -91,7 +94,7 @@ public:
 
         std::string check;
         rc = QueryText("PRAGMA quick_check", check);
-        if (rc != SQLITE_OK) return Classify(rc, error);
+        if (rc != SQLITE_OK) return Classify(rc, error, true);
         if (check != "ok") {
             error = "integrity check failed: " + check;
             return OpenOutcome::NotAStore;
