@@ -521,6 +521,11 @@ def pending_mesh(name, parts):
     return (name, parts)
 
 
+# Each zone names its creature's health component. Looking it up from the zone would search from the
+# top of the zone's hierarchy, which for a creature placed inside a level is the level's root.
+SELF_HEALTH = {"ref": "__self__", "component": "DamageManager"}
+
+
 def zone(name, code, mesh, collider, mult=1.0, tag=None):
     """A hit zone placed at its collider's centre, its model part and collider around that point,
     so the zone's position is the point to aim at."""
@@ -534,7 +539,7 @@ def zone(name, code, mesh, collider, mult=1.0, tag=None):
     collider = copy.deepcopy(collider)
     collider["fields"]["center"] = [0, 0, 0]
     return obj(name, [renderer(mesh_file(mesh_name, shifted)), collider,
-                      comp("Hit_Body", {"Suffix": code, "DamageMult": mult, "Sounds": [asset("audio/hit_thud")]})],
+                      comp("Hit_Body", {"Suffix": code, "DamageMult": mult, "Sounds": [asset("audio/hit_thud")], "damageManage": SELF_HEALTH})],
                tag=tag, pos=centre)
 
 
@@ -607,9 +612,9 @@ def bird_meshes(env):
 def bird(env, name, home_id, ring_id, pos, land=False, delay=0.0, dead=False):
     display, m_body, m_head = bird_meshes(env)
     zones = [obj("Body", [renderer(m_body), sphere_collider([0, 0, 0], 0.35),
-                          comp("Hit_Body", {"Suffix": ZONE_BODY, "DamageMult": 1, "Sounds": [asset("audio/hit_thud")]})]),
+                          comp("Hit_Body", {"Suffix": ZONE_BODY, "DamageMult": 1, "Sounds": [asset("audio/hit_thud")], "damageManage": SELF_HEALTH})]),
              obj("Head", [renderer(m_head), sphere_collider([0, 0.12, 0.4], 0.14),
-                          comp("Hit_Body", {"Suffix": ZONE_HEAD, "DamageMult": 2, "Sounds": [asset("audio/hit_thud")]})], tag="Head")]
+                          comp("Hit_Body", {"Suffix": ZONE_HEAD, "DamageMult": 2, "Sounds": [asset("audio/hit_thud")], "damageManage": SELF_HEALTH})], tag="Head")]
     if dead:
         for z in zones:
             z["components"] = [c for c in z["components"] if c["type"] == "MeshRenderer"]
@@ -638,7 +643,9 @@ def write_creature_templates():
     for env in ENV_CREATURES:
         for kind in SPECIES:
             if SPECIES[kind]["walker"]:
-                write_json("templates/%s_%s.json" % (kind, env), ground_creature(kind, env))
+                t = ground_creature(kind, env)
+                t["id"] = "self"
+                write_json("templates/%s_%s.json" % (kind, env), resolve_self(t, "self"))
             d = ground_creature(kind, env, for_dead=True)
             write_json("templates/%s_%s_Dead.json" % (kind, env), d)
         write_json("templates/Bird_%s_Dead.json" % env, bird(env, ENV_CREATURES[env]["Bird"][0] + " (dead)",
@@ -1447,9 +1454,11 @@ def build_level(env, i, plan, ground, rnd):
         kids.append(obj("Roost", [renderer("meshes/" + ENVS[env]["rock"])], id=nest, pos=[nx, ground.at(nx, nz) + 0.1, nz]))
         for b in range(nb):
             a = 2 * math.pi * b / nb
-            kids.append(bird(env, "%s%d" % (ENV_CREATURES[env]["Bird"][0].replace(" ", ""), b + 1), nest, ring,
-                             [x + math.cos(a) * 18, gy + 20 + b, z + math.sin(a) * 18], land=b < land,
-                             delay=(-1 if b % 2 else 0.5 * b)))
+            bname = "%s%d" % (ENV_CREATURES[env]["Bird"][0].replace(" ", ""), b + 1)
+            bo = bird(env, bname, nest, ring, [x + math.cos(a) * 18, gy + 20 + b, z + math.sin(a) * 18], land=b < land,
+                      delay=(-1 if b % 2 else 0.5 * b))
+            bo["id"] = NEW_ID(bname)
+            kids.append(resolve_self(bo, bo["id"]))
     if plan.get("border"):
         # A band across the far side of the ground, marked with red flags.
         bx, bz = hx + fwd[0] * 112, hz + fwd[1] * 112

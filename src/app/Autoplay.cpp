@@ -353,6 +353,13 @@ private:
                     aligned = false;
                     continue;
                 }
+                if (std::getenv("KXHUNT_AUTOPLAY_DEBUG")) {
+                    char b[256];
+                    std::snprintf(b, sizeof b, "autoplay: shot at %s d=%.1f zone=(%.1f %.1f %.1f) aim=(%.1f %.1f %.1f) hp=%.0f",
+                                  creature->name().c_str(), d, p.x, p.y, p.z, hit.x, hit.y, hit.z,
+                                  FloatField(creature->GetComponent("DamageManager"), "hp", -1));
+                    Log::line(b);
+                }
                 int before = static_cast<int>(FloatField(weapon, "shotsFired", 0));
                 if (!Press("/HUD/Fire")) break;
                 if (static_cast<int>(FloatField(weapon, "shotsFired", 0)) > before) ++rep.shots;
@@ -373,8 +380,13 @@ private:
     void CollectReward() {
         if (!Active("/Dialogs/LevelComplete/Window/DoubleReward")) return;
         int coins = KeyValueStore::Current().GetInt("coins", 0);
-        if (!Press("/Dialogs/LevelComplete/Window/DoubleReward")) return;
-        if (WaitForAds([&] { return !Active("/Dialogs/LevelComplete/Window/DoubleReward"); }, 10))
+        // A video that is not ready yet gives nothing; the player taps again a little later.
+        bool doubled = false;
+        for (int tries = 0; tries < 5 && !doubled; ++tries) {
+            if (!Press("/Dialogs/LevelComplete/Window/DoubleReward")) return;
+            doubled = WaitForAds([&] { return !Active("/Dialogs/LevelComplete/Window/DoubleReward"); }, 2);
+        }
+        if (doubled)
             Log::line("autoplay: reward doubled, coins " + std::to_string(coins) + " -> " +
                       std::to_string(KeyValueStore::Current().GetInt("coins", 0)));
         else
