@@ -421,48 +421,22 @@ int RunAutoplay(const AppOptions& options) {
         std::fprintf(stderr, "kxhunt: unknown environment \"%s\" (normal, snow or desert)\n", env.c_str());
         return 2;
     }
-    std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
-
-    World::Reset();
-    Input::Reset();
-    EventSystem::Reset();
-    AudioSystem::ResetCounts();
-    Application::ResetRecords();
-    Application::SetHeadless(true);
-    Sdk::Reset();
-    Sdk::SetFrontEnd(false);
-    Sdk::SetMode(SdkMode::Auto);
-    Analytics::Reset();
-    Random::InitState(1);
-    AssetDatabase::Instance().SetRoot(assets);
-    try {
-        World::Current().LoadBuildList();
-        Application::LoadAppJson();
-    } catch (const std::exception& ex) {
-        std::fprintf(stderr, "kxhunt: %s\n", ex.what());
+    // A fresh profile in a folder of its own, so the hunt starts at level 1, unless a store is named.
+    AppOptions run = options;
+    fs::path tempDir;
+    if (run.storePath.empty()) {
+        tempDir = fs::temp_directory_path() / ("kxhunt-autoplay-" + std::to_string(getpid()));
+        fs::remove_all(tempDir);
+        fs::create_directories(tempDir);
+        run.storePath = (tempDir / "profile.db").string();
+    }
+    std::string error;
+    if (!SetUpGame(run, false, &error)) {
+        std::fprintf(stderr, "kxhunt: %s\n", error.c_str());
         return 2;
     }
+    Random::InitState(1);  // the same run every time
     auto& w = World::Current();
-    w.hooks.sampleInput = [] {
-        Input::Sample();
-        EventSystem::Process();
-    };
-    w.hooks.endFrame = [] { Input::EndFrame(); };
-    w.hooks.beginGui = [] { GUI::BeginPass(); };
-
-    // A fresh profile, so the hunt starts at level 1, unless a store file is named.
-    std::string store = options.storePath, temp;
-    if (store.empty()) {
-        temp = (fs::temp_directory_path() / ("kxhunt-autoplay-" + std::to_string(getpid()) + ".db")).string();
-        for (auto suffix : {"", "-wal", "-shm"}) fs::remove(temp + suffix);
-        store = temp;
-    }
-    auto kv = KeyValueStore::Open(store);
-    if (!kv) {
-        std::fprintf(stderr, "kxhunt: cannot open the store %s\n", store.c_str());
-        return 2;
-    }
-    KeyValueStore::SetCurrent(std::move(kv));
 
     int code = 1;
     if (!w.ReplaceSceneNow(0)) {
@@ -483,9 +457,10 @@ int RunAutoplay(const AppOptions& options) {
     World::Reset();
     HttpClient::Instance().Shutdown();
     MainThreadQueue::main().drain();
-    if (!temp.empty()) {
+    if (!tempDir.empty()) {
         KeyValueStore::SetCurrent(KeyValueStore::OpenInMemory());
-        for (auto suffix : {"", "-wal", "-shm"}) fs::remove(temp + suffix);
+        std::error_code ec;
+        fs::remove_all(tempDir, ec);
     }
     return code;
 }

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <string>
 
-#include "app/Autoplay.h"
 #include "app/GameApp.h"
 #include "platform/script/ScenarioRunner.h"
 
@@ -61,6 +60,5 @@ int main(int argc, char** argv) {
         std::cout << r.output << std::flush;
         return r.exitCode;
     }
-    if (app.autoplay && app.headless) return kx::RunAutoplay(app);
     return kx::RunGame(app);
 }
