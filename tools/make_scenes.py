@@ -231,6 +231,9 @@ def check_scene(doc):
 # =============================================================================================
 
 # Colours: a dusk-forest theme with a warm accent.
+# Rows along the top edge sit below the banner ad strip drawn there.
+TOP_Y = -92
+
 C_TEXT = [0.96, 0.94, 0.86, 1]
 C_DIM = [0.78, 0.76, 0.68, 1]
 C_DARK = [0.06, 0.08, 0.07, 0.92]
@@ -1014,8 +1017,8 @@ def main_menu_scene():
     left = 250
     ui = canvas("MenuCanvas", [
         obj("LeftShade", [rt(left, 0, 500, 720, (0, 0.5)), image([0.03, 0.05, 0.04, 0.72])]),
-        label("Title", "KX HUNT", left, 270, 460, 110, 92, C_ACCENT, bold=True, anchor=(0, 0.5)),
-        label("Subtitle", "Track. Aim. Hunt.", left, 200, 460, 40, 28, C_DIM, anchor=(0, 0.5)),
+        label("Title", "KX HUNT", left, 235, 480, 100, 76, C_ACCENT, bold=True, anchor=(0, 0.5)),
+        label("Subtitle", "Track. Aim. Hunt.", left, 170, 460, 40, 28, C_DIM, anchor=(0, 0.5)),
         button("Play", "PLAY", left, 90, 380, 96, [ev(M, "PlayBtn", "KX_MainMenu")], C_ACCENT, 46,
                anchor=(0, 0.5), caption_color=[0.12, 0.08, 0.03, 1]),
         button("Settings", "SETTINGS", left, -20, 380, 72,
@@ -1027,8 +1030,8 @@ def main_menu_scene():
         button("RateUs", "RATE US", left, -190, 380, 72, [ev(M, "rateus", "KX_MainMenu")], C_BLUE, 30, anchor=(0, 0.5)),
         button("Exit", "EXIT", left, -275, 380, 72,
                [ev(M, "DialogueOpen", "KX_MainMenu", path_arg("/MenuCanvas/ExitDialog"))], C_GREY, 30, anchor=(0, 0.5)),
-        cash_label("Coins", -150, -44, anchor=(1, 1)),
-        cash_label("Gems", -390, -44, gems=True, anchor=(1, 1)),
+        cash_label("Coins", -150, TOP_Y, anchor=(1, 1)),
+        cash_label("Gems", -390, TOP_Y, gems=True, anchor=(1, 1)),
         promo,
         button("Privacy", "PRIVACY", -360, 40, 200, 50, [ev(M, "openLink", "KX_MainMenu", "https://kxhunt.example/privacy")],
                C_PANEL2, 22, anchor=(1, 0)),
@@ -1105,7 +1108,7 @@ def player_selection_scene():
     bar_ids = ["colorBar", "tyreBar", "scopeBar", "decalBar"]
 
     def tab(name, caption, x, method, which):
-        return button(name, caption, x, -50, 230, 64,
+        return button(name, caption, x, TOP_Y, 230, 64,
                       [ev(C, method, "KX_Customization")] + [show(b, b == which) for b in bar_ids], C_GREEN, 26,
                       anchor=(0.5, 1))
     popup = lambda name, pid, msg, col: panel(name, 0, 40, 560, 200, col, [
@@ -1125,25 +1128,25 @@ def player_selection_scene():
         "cameraColorPosition": ref("camColor"), "cameraTyrePosition": ref("camTyre"),
         "cameraSpoilerPosition": ref("camSpoiler"), "cameraDecalsPosition": ref("camDecals")}),
         comp("DecalManager")], [
-        label("Title", "CUSTOMIZE", 0, -130, 600, 60, 44, C_TEXT, bold=True, anchor=(0.5, 1)),
+        label("Title", "CUSTOMIZE", 0, TOP_Y - 75, 600, 60, 44, C_TEXT, bold=True, anchor=(0.5, 1)),
         tab("PaintTab", "PAINT", -375, "colors", "colorBar"),
         tab("GripTab", "GRIP", -125, "tyres", "tyreBar"),
         tab("ScopeTab", "SCOPE", 125, "Spoilers", "scopeBar"),
         tab("DecalTab", "DECAL", 375, "Decals", "decalBar"),
-        button("Back", "BACK", 110, -50, 180, 64, [ev(C, "backBtn", "KX_Customization")], C_GREY, 26, anchor=(0, 1)),
-        cash_label("Coins", -150, -50, anchor=(1, 1)),
+        button("Back", "BACK", 110, TOP_Y, 180, 64, [ev(C, "backBtn", "KX_Customization")], C_GREY, 26, anchor=(0, 1)),
+        cash_label("Coins", -150, TOP_Y, anchor=(1, 1)),
     ] + bars + [popup("NotEnoughCoins", "noCash", "NOT ENOUGH COINS", C_RED),
                 popup("Purchased", "purchased", "PURCHASED!", C_GREEN)], id=C, active=False)
 
     info = []
     for w in WEAPONS:
-        info.append(obj("Info%d" % w["id"], [rt(0, -120, 700, 100, (0.5, 1))], [
+        info.append(obj("Info%d" % w["id"], [rt(0, TOP_Y - 75, 700, 100, (0.5, 1))], [
             label("Name", w["name"], 0, 20, 700, 60, 46, C_TEXT, bold=True),
             label("Blurb", w["blurb"], 0, -28, 700, 36, 22, C_DIM)]))
     selection_ui = obj("SelectionUI", [stretch()], [
-        button("Back", "BACK", 110, -50, 180, 64, [ev(P, "BackBtn", "KX_PlayerSelection")], C_GREY, 26, anchor=(0, 1)),
-        label("Title", "CHOOSE YOUR RIFLE", 0, -50, 700, 60, 40, C_TEXT, bold=True, anchor=(0.5, 1)),
-        cash_label("Coins", -150, -50, anchor=(1, 1)),
+        button("Back", "BACK", 110, TOP_Y, 180, 64, [ev(P, "BackBtn", "KX_PlayerSelection")], C_GREY, 26, anchor=(0, 1)),
+        label("Title", "CHOOSE YOUR RIFLE", 0, TOP_Y, 700, 60, 40, C_TEXT, bold=True, anchor=(0.5, 1)),
+        cash_label("Coins", -150, TOP_Y, anchor=(1, 1)),
         obj("Stats", [rt(320, 40, 360, 230, (0, 0.5)), image(C_DARK)], [
             label("Caption", "STATS", 0, 90, 320, 40, 26, C_GOLD, bold=True),
             stat_bar("Speed", "SPEED", 40, "barSpeed"),
@@ -1214,8 +1217,8 @@ def level_grid(grid_name, grid_id, panel_name, panel_id, env, rewards):
                 obj("Body", [rt(0, -4, 60, 44), image(C_DIM)]),
                 obj("Text", [rt(0, -52, 150, 30), text_comp("LOCKED", 20, C_DIM, bold=True)])])]))
     return obj(grid_name, [stretch(), image([0.06, 0.09, 0.07, 0.96])], [
-        label("Title", "%s  -  CHOOSE A HUNT" % info["title"], 0, -60, 900, 70, 44, C_TEXT, bold=True, anchor=(0.5, 1)),
-        button("Modes", "MODES", 110, -50, 180, 64, [show(grid_id, False), show("modeSelection", True)], C_GREY, 26,
+        label("Title", "%s  -  CHOOSE A HUNT" % info["title"], 0, TOP_Y, 900, 70, 44, C_TEXT, bold=True, anchor=(0.5, 1)),
+        button("Modes", "MODES", 110, TOP_Y, 180, 64, [show(grid_id, False), show("modeSelection", True)], C_GREY, 26,
                anchor=(0, 1)),
         obj(panel_name, [rt(0, -20, 1120, 420)], buttons, id=panel_id),
         label("Hint", "Complete a level to open the next one.", 0, 50, 900, 40, 24, C_DIM, anchor=(0.5, 0)),
@@ -1233,9 +1236,9 @@ def level_selection_scene(rewards):
                 label("Text", "LOCKED", 0, 30, 240, 50, 34, C_ACCENT, bold=True),
                 label("Sub", "Tap to watch a video and unlock", 0, -30, 240, 60, 20, C_DIM)], id=lock_id)] if lock_id else []))
     modes = obj("ModeSelection", [stretch(), image([0.06, 0.09, 0.07, 1])], [
-        label("Title", "SELECT MODE", 0, -60, 700, 70, 48, C_TEXT, bold=True, anchor=(0.5, 1)),
-        button("Back", "BACK", 110, -50, 180, 64, [ev(L, "BackBtn", "KX_LevelSelection")], C_GREY, 26, anchor=(0, 1)),
-        cash_label("Coins", -150, -50, anchor=(1, 1)),
+        label("Title", "SELECT MODE", 0, TOP_Y, 700, 70, 48, C_TEXT, bold=True, anchor=(0.5, 1)),
+        button("Back", "BACK", 110, TOP_Y, 180, 64, [ev(L, "BackBtn", "KX_LevelSelection")], C_GREY, 26, anchor=(0, 1)),
+        cash_label("Coins", -150, TOP_Y, anchor=(1, 1)),
         card("Forest", 1, -435, "FOREST", ENV_INFO["normal"]["blurb"], ENV_INFO["normal"]["color"]),
         card("Snow", 2, -145, "SNOW", ENV_INFO["snow"]["blurb"], ENV_INFO["snow"]["color"]),
         card("Desert", 3, 145, "DESERT", ENV_INFO["desert"]["blurb"], ENV_INFO["desert"]["color"], "mode3Lock"),
@@ -1508,12 +1511,12 @@ def gameplay_hud():
         obj("Crosshair", [rt(0, 0, 40, 40)], [obj("H", [rt(0, 0, 40, 3), image([1, 1, 1, 0.85])]),
                                              obj("V", [rt(0, 0, 3, 40), image([1, 1, 1, 0.85])]),
                                              obj("Dot", [rt(0, 0, 6, 6), image(C_RED)])]),
-        button("Pause", "II", 60, -50, 90, 70, [ev(G, "gamePause", "KX_GameController")], C_SHADE, 36, anchor=(0, 1)),
-        cash_label("Coins", -150, -50, anchor=(1, 1)),
-        panel("Timer", 0, -50, 200, 70, C_SHADE, [
+        button("Pause", "II", 60, TOP_Y, 90, 70, [ev(G, "gamePause", "KX_GameController")], C_SHADE, 36, anchor=(0, 1)),
+        cash_label("Coins", -150, TOP_Y, anchor=(1, 1)),
+        panel("Timer", 0, TOP_Y, 200, 70, C_SHADE, [
             obj("Text", [stretch(), text_comp("00:00", 44, C_TEXT, bold=True)], id="timerText")],
             id="timer", active=False, anchor=(0.5, 1)),
-        panel("Objective", 0, -170, 760, 150, C_DARK, [
+        panel("Objective", 0, TOP_Y - 125, 760, 150, C_DARK, [
             label("Caption", "OBJECTIVE", 0, 50, 700, 34, 24, C_GOLD, bold=True),
             obj("Text", [rt(0, 0, 700, 70), text_comp("", 28, C_TEXT),
                          comp("Typingtext1", {"PlayButton": ref("objectiveOk"), "Delay": 0.04})], id="objectiveText"),
