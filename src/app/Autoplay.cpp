@@ -19,6 +19,7 @@
 #include "platform/net/Http.h"
 #include "platform/render/Components.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/AdOverlay.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/store/KeyValueStore.h"
@@ -141,9 +142,24 @@ private:
     // ---- frames and waiting ----
     bool Step() {
         if (stopped_) return false;
+        CloseInterstitial();
         ++frames_;
         if (!frame_()) stopped_ = true;
         return !stopped_;
+    }
+    // A full-screen interstitial (drawn by the window) is closed with its close button once it
+    // has been seen for a moment; a rewarded video runs to its end by itself.
+    void CloseInterstitial() {
+        if (!AdOverlay::busy() || AdOverlay::Current().kind != SdkOverlay::Kind::Interstitial) {
+            overlaySince_ = -1;
+            return;
+        }
+        if (overlaySince_ < 0) overlaySince_ = Now();
+        if (Now() - overlaySince_ >= 1.0) {
+            Log::line("autoplay: closing the interstitial");
+            AdOverlay::Close();
+            overlaySince_ = -1;
+        }
     }
     double Now() const { return World::Current().unscaledTime(); }
     bool Wait(double seconds) {
@@ -397,6 +413,7 @@ private:
     AutoplayFrame frame_;
     bool stopped_ = false;
     long frames_ = 0;
+    double overlaySince_ = -1;
     std::string trouble_;
     std::map<uint64_t, Seen> seen_;
     std::map<uint64_t, double> blocked_;
