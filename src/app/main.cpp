@@ -13,7 +13,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: kxhunt [--assets DIR] [--store FILE] [--fullscreen] [--fps]\n"
                  "              [--screenshot FILE.png --after SECONDS]\n"
-                 "       kxhunt --autoplay [--headless] [--assets DIR] [--store FILE]\n"
+                 "       kxhunt --autoplay [--headless] [--env normal|snow|desert] [--assets DIR] [--store FILE]\n"
                  "       kxhunt --script FILE.json [--assets DIR] [--store FILE]\n");
 }
 }  // namespace
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         else if (a == "--store") app.storePath = next("--store");
         else if (a == "--autoplay") app.autoplay = true;
         else if (a == "--headless") app.headless = true;
+        else if (a == "--env") app.env = next("--env");
         else if (a == "--fullscreen") app.fullscreen = true;
         else if (a == "--fps") app.logFps = true;
         else if (a == "--screenshot") app.screenshotPath = next("--screenshot");
