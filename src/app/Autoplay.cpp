@@ -84,12 +84,12 @@ float SignedAngle(float a) { return a > 180 ? a - 360 : a; }
 
 class AutoPlayer {
 public:
-    AutoPlayer(const EnvInfo& env, AutoplayFrame frame) : env_(env), frame_(std::move(frame)) {}
+    AutoPlayer(const EnvInfo& env, AutoplayFrame frame) : env_(&env), frame_(std::move(frame)) {}
 
     AutoplayResult Play() {
         AutoplayResult r;
         std::ostringstream s;
-        s << "autoplay " << env_.name << ": ";
+        s << "autoplay " << env_->name << ": ";
         if (!ToTheHunt()) {
             s << "did not reach the hunt (" << trouble_ << ")";
             return Finish(r, s.str());
@@ -141,10 +141,12 @@ private:
 
     // ---- frames and waiting ----
     bool Step() {
+        if (budget_ > 0 && frames_ >= budget_) stopped_ = true;
         if (stopped_) return false;
         CloseInterstitial();
         ++frames_;
         if (!frame_()) stopped_ = true;
+        if (budget_ > 0) Ledger();
         return !stopped_;
     }
     // A full-screen interstitial (drawn by the window) is closed with its close button once it
@@ -212,33 +214,48 @@ private:
     }
 
     // ---- the menus ----
-    bool ToTheHunt() {
+    bool ToTheHunt() { return ToTheShowroom() && FromTheShowroom(1); }
+    bool ToTheShowroom() {
         if (!WaitUntil([&] { return Scene("KX_MainMenu"); }, 15)) return Trouble("the main menu never came");
         Log::line("autoplay: main menu");
         if (!Wait(1) || !Press("/MenuCanvas/Play")) return false;
         if (!WaitUntil([&] { return Scene("KX_PlayerSelection"); }, 10)) return Trouble("no showroom");
         Log::line("autoplay: showroom");
-        if (!Wait(1) || !Press("/SelectionCanvas/SelectionUI/Play")) return false;
+        return Wait(1);
+    }
+    // From the showroom to level `level` of the environment (0: the highest one open).
+    bool FromTheShowroom(int level) {
+        if (!Press("/SelectionCanvas/SelectionUI/Play")) return false;
         if (!WaitUntil([&] { return Scene("KX_LevelSelection"); }, 15)) return Trouble("no level selection");
         Log::line("autoplay: level selection");
         if (!Wait(1)) return false;
-        std::string mode = std::string("/LevelCanvas/ModeSelection/") + env_.modeButton;
-        std::string grid = std::string("/LevelCanvas/") + env_.grid;
+        std::string mode = std::string("/LevelCanvas/ModeSelection/") + env_->modeButton;
+        std::string grid = std::string("/LevelCanvas/") + env_->grid;
         // A locked mode asks for a rewarded video; the player presses again once it is unlocked.
         for (int tries = 0; tries < 8 && !Active(grid); ++tries) {
             if (!Press(mode)) return false;
             WaitForAds([&] { return Active(grid) || !Active(mode + "/Locked"); }, 3);
             if (!Active(grid) && !Active(mode + "/Locked") && !Press(mode)) return false;
         }
-        if (!Active(grid)) return Trouble("the " + std::string(env_.modeButton) + " mode stayed locked");
-        Log::line(std::string("autoplay: ") + env_.modeButton + " levels");
-        if (!Press(grid + "/" + env_.panel + "/1")) return false;
+        if (!Active(grid)) return Trouble("the " + std::string(env_->modeButton) + " mode stayed locked");
+        Log::line(std::string("autoplay: ") + env_->modeButton + " levels");
+        std::string panel = grid + "/" + env_->panel + "/";
+        if (level == 0) {
+            for (int n = 1; n <= 12; ++n) {
+                SceneObject* o = SceneObject::Find(panel + std::to_string(n));
+                auto* b = o ? o->GetComponent<Button>() : nullptr;
+                if (b && b->IsInteractable()) level = n;
+            }
+            if (level == 0) return Trouble("no level open");
+        }
+        if (!Press(panel + std::to_string(level))) return false;
         if (!WaitUntil([&] { return Active("/LevelCanvas/LoadingScreen/Continue"); }, 15))
             return Trouble("the loader never finished");
         if (!Press("/LevelCanvas/LoadingScreen/Continue")) return false;
-        if (!WaitUntil([&] { return Scene(env_.scene) && Active("/Levels/Level1"); }, 15))
+        std::string levelPath = "/Levels/Level" + std::to_string(level);
+        if (!WaitUntil([&] { return Scene(env_->scene) && Active(levelPath); }, 15))
             return Trouble("the hunt never started");
-        Log::line(std::string("autoplay: ") + env_.scene + " level 1");
+        Log::line(std::string("autoplay: ") + env_->scene + " level " + std::to_string(level));
         return true;
     }
     bool Trouble(const std::string& what) {
@@ -393,12 +410,12 @@ private:
     }
 
     // The double-reward button asks for a video; its reward comes back while the dialog waits.
-    void CollectReward() {
+    void CollectReward(int tries = 5) {
         if (!Active("/Dialogs/LevelComplete/Window/DoubleReward")) return;
         int coins = KeyValueStore::Current().GetInt("coins", 0);
         // A video that is not ready yet gives nothing; the player taps again a little later.
         bool doubled = false;
-        for (int tries = 0; tries < 5 && !doubled; ++tries) {
+        for (; tries > 0 && !doubled; --tries) {
             if (!Press("/Dialogs/LevelComplete/Window/DoubleReward")) return;
             doubled = WaitForAds([&] { return !Active("/Dialogs/LevelComplete/Window/DoubleReward"); }, 2);
         }
@@ -409,7 +426,154 @@ private:
             Log::line("autoplay: no video came for the double reward");
     }
 
-    const EnvInfo& env_;
+
+public:
+    // The endless session (--frames N): round after round of the three environments, up to three
+    // levels in a row each, back to the showroom between rounds to spend the coins on weapons and
+    // items, until N frames have run.
+    AutoplayResult PlayOn(long budget) {
+        budget_ = budget;
+        AutoplayResult r;
+        int completed = 0, failed = 0, kills = 0, rounds = 0;
+        bool ok = ToTheShowroom();
+        while (ok && !stopped_) {
+            env_ = &kEnvs[rounds++ % 3];
+            if (!Shop() || !FromTheShowroom(0)) break;
+            for (int n = 0; n < 3; ++n) {
+                int level = ActiveLevel();
+                HuntReport h = Hunt(level);
+                kills += h.kills;
+                if (stopped_) break;
+                h.completed ? ++completed : ++failed;
+                if (!h.completed) break;
+                CollectReward(1);
+                if (n == 2) break;
+                if (!Press("/Dialogs/LevelComplete/Window/Next") ||
+                    !WaitUntil([&] { return ActiveLevel() > 0 && !Active("/Dialogs/LevelComplete"); }, 15)) {
+                    ok = stopped_ || Trouble("the next level never started");
+                    break;
+                }
+            }
+            if (ok && !stopped_) ok = BackToTheShowroom();
+        }
+        bool troubled = !trouble_.empty() && !(budget_ > 0 && frames_ >= budget_);
+        std::ostringstream s;
+        s << "autoplay endless: " << frames_ << " frames, " << rounds << " rounds, " << completed
+          << " levels completed, " << failed << " not, " << kills << " kills, " << purchases_ << " purchases; coins "
+          << KeyValueStore::Current().GetInt("coins", 0) << ", gems " << KeyValueStore::Current().GetInt("gems", 0);
+        if (troubled) s << "; stopped: " << trouble_;
+        r.level1 = completed > 0;
+        r.level2 = completed > 1;
+        r.exitCode = !troubled && completed > 0 ? 0 : 1;
+        return Finish(r, s.str());
+    }
+
+private:
+    static int ActiveLevel() {
+        for (int n = 1; n <= 12; ++n)
+            if (Active("/Levels/Level" + std::to_string(n))) return n;
+        return 0;
+    }
+
+    // From a level's closing dialog through the level selection back to the showroom.
+    bool BackToTheShowroom() {
+        std::string menu = Active("/Dialogs/LevelFailed") ? "/Dialogs/LevelFailed/Window/Menu"
+                                                          : "/Dialogs/LevelComplete/Window/Menu";
+        if (!Press(menu)) return false;
+        if (!WaitUntil([&] { return Scene("KX_LevelSelection"); }, 15)) return Trouble("no level selection");
+        if (!Wait(0.5) || !Press("/LevelCanvas/ModeSelection/Back")) return false;
+        if (!WaitUntil([&] { return Active("/LevelCanvas/LoadingScreen/Continue"); }, 15))
+            return Trouble("the loader never finished");
+        if (!Press("/LevelCanvas/LoadingScreen/Continue")) return false;
+        if (!WaitUntil([&] { return Scene("KX_PlayerSelection"); }, 15)) return Trouble("no showroom");
+        Log::line("autoplay: showroom");
+        return Wait(0.5);
+    }
+
+    // In the showroom: every weapon that the coins pay for, then one item of the shop, then back
+    // to a weapon that can be played.
+    bool Shop() {
+        const std::string ui = "/SelectionCanvas/SelectionUI/";
+        SceneObject* owner = SceneObject::Find("/PlayerSelection");
+        Component* sel = owner ? owner->GetComponent("KX_PlayerSelection") : nullptr;
+        auto coins = [] { return KeyValueStore::Current().GetInt("coins", 0); };
+        auto price = [&] {
+            json p = FieldOf(sel, "Players");
+            int i = static_cast<int>(FloatField(sel, "current", 0));
+            return p.is_array() && i >= 0 && i < static_cast<int>(p.size()) ? p[i].value("CoinsPrice", 0) : 0;
+        };
+        for (int n = 0; n < 4; ++n) {
+            if (Active(ui + "Buy") && price() > 0 && coins() >= price()) {
+                Log::line("autoplay: buying weapon " + std::to_string(static_cast<int>(FloatField(sel, "current", 0))) +
+                          " for " + std::to_string(price()) + " coins");
+                if (!Press(ui + "Buy")) return false;
+                ++purchases_;
+            }
+            if (!Active(ui + "Next") || !Press(ui + "Next")) break;
+        }
+        while (!Active(ui + "Play") && Active(ui + "Prev"))
+            if (!Press(ui + "Prev")) return false;
+        if (coins() >= 100 && !BuyItem()) return false;
+        return Active(ui + "Play") || Trouble("no weapon to play with");
+    }
+
+    // One item of the shop's four categories in turn: the first one not owned yet.
+    bool BuyItem() {
+        static const char* const kTabs[][3] = {
+            {"PaintTab", "ColorBar", "Color"}, {"GripTab", "GripBar", "Grip"},
+            {"ScopeTab", "ScopeBar", "Scope"}, {"DecalTab", "DecalBar", "Decal"}};
+        const std::string shop = "/SelectionCanvas/Customization/";
+        if (!Press("/SelectionCanvas/SelectionUI/Customize")) return false;
+        for (int t = 0; t < 4; ++t) {
+            const auto& tab = kTabs[(itemTab_ + t) % 4];
+            if (!Press(shop + tab[0])) return false;
+            std::string bar = shop + tab[1] + "/";
+            for (int id = 1; id < 6; ++id) {
+                std::string item = bar + tab[2] + std::to_string(id);
+                SceneObject* label = SceneObject::Find(item + "/Price");
+                Text* text = label ? label->GetComponent<Text>() : nullptr;
+                if (!text || text->text == "Purchased") continue;
+                if (!Press(item) || !Active(bar + "Buy")) continue;
+                Log::line(std::string("autoplay: buying ") + tab[2] + " " + std::to_string(id) + " for 100 coins");
+                if (!Press(bar + "Buy")) return false;
+                ++purchases_;
+                itemTab_ = (itemTab_ + t + 1) % 4;
+                if (Active(shop + "Purchased/Ok") && !Press(shop + "Purchased/Ok")) return false;
+                return Press(shop + "Back");
+            }
+        }
+        return Press(shop + "Back");  // everything is owned
+    }
+
+    // After every frame of the endless session: the profile's balance, progress and owned items,
+    // logged whenever they changed. Writes are committed when the store call returns, so each
+    // line shows a state that is on disk.
+    void Ledger() {
+        auto& kv = KeyValueStore::Current();
+        std::ostringstream s;
+        s << "autoplay: profile coins=" << kv.GetInt("coins", 0) << " gems=" << kv.GetInt("gems", 0)
+          << " levels=" << kv.GetInt("Level", 1) << "," << kv.GetInt("levelSnow", 1) << ","
+          << kv.GetInt("levelDesert", 1) << " owned=";
+        const char* sep = "";
+        for (const std::string& k : kv.Keys()) {
+            bool weapon = k.rfind("UnlockedPlayer", 0) == 0 && kv.GetString(k) == "Purchased";
+            bool item = k.find("Purchased") != std::string::npos && kv.GetInt(k) == 2;
+            if (weapon || item) {
+                s << sep << k;
+                sep = ",";
+            }
+        }
+        std::string line = s.str();
+        if (line != ledger_) Log::line(line);
+        ledger_ = std::move(line);
+    }
+
+    long budget_ = 0;
+    int purchases_ = 0;
+    int itemTab_ = 0;
+    std::string ledger_;
+
+    const EnvInfo* env_;
     AutoplayFrame frame_;
     bool stopped_ = false;
     long frames_ = 0;
@@ -421,7 +585,7 @@ private:
 
 }  // namespace
 
-AutoplayResult PlayThrough(const std::string& env, const AutoplayFrame& frame) {
+AutoplayResult PlayThrough(const std::string& env, const AutoplayFrame& frame, long frames) {
     const EnvInfo* e = FindEnv(env);
     if (!e) {
         AutoplayResult r;
@@ -429,7 +593,8 @@ AutoplayResult PlayThrough(const std::string& env, const AutoplayFrame& frame) {
         r.summary = "autoplay: unknown environment \"" + env + "\" (normal, snow or desert)";
         return r;
     }
-    return AutoPlayer(*e, frame).Play();
+    AutoPlayer player(*e, frame);
+    return frames > 0 ? player.PlayOn(frames) : player.Play();
 }
 
 int RunAutoplay(const AppOptions& options) {
@@ -467,7 +632,7 @@ int RunAutoplay(const AppOptions& options) {
                 return false;
             }
             return true;
-        });
+        }, options.maxFrames);
         std::printf("%s\n", r.summary.c_str());
         code = r.exitCode;
     }

@@ -22,10 +22,13 @@ struct AutoplayResult {
 };
 
 // Drives a game that is already set up and running its first scene (the splash); `env` is
-// "normal", "snow" or "desert". Every frame goes through `frame`.
-AutoplayResult PlayThrough(const std::string& env, const AutoplayFrame& frame);
+// "normal", "snow" or "desert". Every frame goes through `frame`. With `frames` > 0 the session
+// does not end after level 2: it goes round the environments, buying in the showroom between
+// rounds and logging the profile ("autoplay: profile coins=...") whenever it changed, until that
+// many frames have run.
+AutoplayResult PlayThrough(const std::string& env, const AutoplayFrame& frame, long frames = 0);
 
-// `kxhunt --autoplay --headless [--env ENV]`: sets the game up without any display (a fresh
+// `kxhunt --autoplay --headless [--env ENV] [--frames N]`: sets the game up without any display (a fresh
 // profile unless --store names one, simulated ad networks, frames of 0.02 s that do not wait for
 // real time), plays through, prints the summary line and returns the exit status.
 int RunAutoplay(const AppOptions& options);
