@@ -247,6 +247,8 @@ private:
                 if (b && b->IsInteractable()) level = n;
             }
             if (level == 0) return Trouble("no level open");
+            // A level given up on before is left for later: an earlier one is played instead.
+            if (level > 1 && givenUp_[env_->name] == level) level = 1 + replays_++ % (level - 1);
         }
         if (!Press(panel + std::to_string(level))) return false;
         if (!WaitUntil([&] { return Active("/LevelCanvas/LoadingScreen/Continue"); }, 15))
@@ -445,7 +447,10 @@ public:
                 kills += h.kills;
                 if (stopped_) break;
                 h.completed ? ++completed : ++failed;
-                if (!h.completed) break;
+                if (!h.completed) {
+                    givenUp_[env_->name] = level;
+                    break;
+                }
                 CollectReward(1);
                 if (n == 2) break;
                 if (!Press("/Dialogs/LevelComplete/Window/Next") ||
@@ -477,8 +482,11 @@ private:
 
     // From a level's closing dialog through the level selection back to the showroom.
     bool BackToTheShowroom() {
-        std::string menu = Active("/Dialogs/LevelFailed") ? "/Dialogs/LevelFailed/Window/Menu"
-                                                          : "/Dialogs/LevelComplete/Window/Menu";
+        std::string menu = Active("/Dialogs/LevelFailed")     ? "/Dialogs/LevelFailed/Window/Menu"
+                           : Active("/Dialogs/LevelComplete") ? "/Dialogs/LevelComplete/Window/Menu"
+                                                              : "/Dialogs/PauseMenu/Window/Menu";
+        // A hunt given up on (no dialog): the player pauses and leaves through the pause menu.
+        if (!Active("/Dialogs/LevelFailed") && !Active("/Dialogs/LevelComplete") && !Press("/HUD/Pause")) return false;
         if (!Press(menu)) return false;
         if (!WaitUntil([&] { return Scene("KX_LevelSelection"); }, 15)) return Trouble("no level selection");
         if (!Wait(0.5) || !Press("/LevelCanvas/ModeSelection/Back")) return false;
@@ -570,6 +578,8 @@ private:
 
     long budget_ = 0;
     int purchases_ = 0;
+    int replays_ = 0;
+    std::map<std::string, int> givenUp_;  // per environment
     int itemTab_ = 0;
     std::string ledger_;
 
