@@ -305,6 +305,8 @@ private:
 
     HuntReport Hunt(int level) {
         HuntReport rep;
+        seen_.clear();  // creatures of earlier hunts are gone
+        blocked_.clear();
         double start = World::Current().time();
         double startReal = Now();
         std::string levelPath = "/Levels/Level" + std::to_string(level);
@@ -635,11 +637,14 @@ int RunAutoplay(const AppOptions& options) {
         std::fprintf(stderr, "kxhunt: %s\n", w.lastLoadError().c_str());
         code = 2;
     } else {
-        AutoplayResult r = PlayThrough(env, [&w] {
+        std::string loadError;
+        AutoplayResult r = PlayThrough(env, [&w, &loadError] {
             w.Frame(0.02f);
-            if (!w.lastLoadError().empty()) {
-                Log::line("autoplay: " + w.lastLoadError());
-                return false;
+            if (w.lastLoadError() != loadError) {
+                // The scene that could not be read did not replace the running one, which goes on;
+                // the player waits for what does not come and gives up.
+                loadError = w.lastLoadError();
+                Log::line("autoplay: " + loadError + "; " + w.activeSceneName() + " is still running");
             }
             return true;
         }, options.maxFrames);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "platform/core/Log.h"
 #include "platform/script/ScenarioRunner.h"
 
 namespace {
@@ -60,5 +61,6 @@ int main(int argc, char** argv) {
         std::cout << r.output << std::flush;
         return r.exitCode;
     }
+    kx::Log::setCapture(false);  // only scripts and tests read the captured log
     return kx::RunGame(app);
 }

@@ -236,10 +236,16 @@ Co KX_GameController::failedDialogue() {
 
 void KX_GameController::levelCompleted() {
     if (!ClaimOutcome(Outcome::Completed, "levelCompleted")) return;
-    checkLevelReward();
-    int c = cur();
-    int n = counter();
-    if (n == c + 1 && n <= playableLevels) SetCounter(n + 1);  // the highest open level was won
+    {
+        // The reward and the next level's unlock land together: a crash in between must not leave
+        // the level open again with its coins paid, nor the next one open without them.
+        auto tx = KeyValueStore::Current().Begin();
+        checkLevelReward();
+        int c = cur();
+        int n = counter();
+        if (n == c + 1 && n <= playableLevels) SetCounter(n + 1);  // the highest open level was won
+        tx.Commit();
+    }
     if (Game_Elements.levelCompleteText) Game_Elements.levelCompleteText->SetActive(true);
     LevelCompleteEvent.Invoke();
     StartCoroutine(completeDialogue());
@@ -301,8 +307,10 @@ void KX_GameController::doubleTheReward() {
     if (Game_Elements.levelCompleteReward)
         Game_Elements.levelCompleteReward->text = std::to_string(rec->coinReward);
     auto& save = KX_SaveData::Instance();
+    auto tx = KeyValueStore::Current().Begin();         // coins and gems of one reward together
     save.SetCoins(save.Coins() + rec->coinReward / 2);  // the base amount a second time
     save.SetGems(save.Gems() + rec->gemReward / 2);     // completion alone never pays gems
+    tx.Commit();
     if (Game_Elements.doubleRewardBtn) Game_Elements.doubleRewardBtn->SetActive(false);
 }
 

@@ -11,6 +11,7 @@ struct LogState {
     std::vector<std::pair<int, Log::Sink>> sinks;
     std::vector<std::string> captured;
     bool toStderr = true;
+    bool capture = true;
     int nextId = 1;
 };
 LogState& state() {
@@ -24,7 +25,12 @@ void Log::line(std::string_view text) {
     std::vector<std::pair<int, Sink>> sinks;
     {
         std::lock_guard lock(s.mutex);
-        s.captured.emplace_back(text);
+        if (s.capture) {
+            s.captured.emplace_back(text);
+            if (s.captured.size() > Log::kMaxCaptured)
+                s.captured.erase(s.captured.begin(),
+                                 s.captured.begin() + (s.captured.size() - Log::kMaxCaptured * 9 / 10));
+        }
         if (s.toStderr) {
             std::fwrite(text.data(), 1, text.size(), stderr);
             std::fputc('\n', stderr);
@@ -53,6 +59,12 @@ void Log::setStderr(bool on) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.toStderr = on;
+}
+
+void Log::setCapture(bool on) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.capture = on;
 }
 
 const std::vector<std::string>& Log::captured() { return state().captured; }

@@ -20,7 +20,11 @@ public:
     // Turns the stderr sink on or off (on by default).
     static void setStderr(bool on);
 
-    // Captured lines since the last clear, for tests and the scenario runner.
+    // Captured lines since the last clear, for tests and the scenario runner. Capture is on by
+    // default; the game turns it off (nothing reads it there, and a long session would grow it).
+    // Even on it keeps only the latest kMaxCaptured lines (older ones go a tenth at a time).
+    static constexpr size_t kMaxCaptured = 20000;
+    static void setCapture(bool on);
     static const std::vector<std::string>& captured();
     static void clearCaptured();
 };

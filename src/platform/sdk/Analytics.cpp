@@ -39,6 +39,8 @@ void Analytics::ProgressionEvent(ProgressionStatus status, const std::string& na
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.events.push_back({status, name});
+    if (s.events.size() > Sdk::kMaxRecordedCalls)  // the file keeps them all; memory the latest
+        s.events.erase(s.events.begin(), s.events.begin() + (s.events.size() - Sdk::kMaxRecordedCalls * 9 / 10));
     if (s.file.empty()) return;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                   std::chrono::system_clock::now().time_since_epoch())

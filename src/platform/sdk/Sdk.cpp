@@ -56,6 +56,8 @@ void Sdk::Record(std::string call) {
     auto& s = state();
     std::lock_guard lock(s.callsMutex);
     s.calls.push_back(std::move(call));
+    if (s.calls.size() > kMaxRecordedCalls)
+        s.calls.erase(s.calls.begin(), s.calls.begin() + (s.calls.size() - kMaxRecordedCalls * 9 / 10));
 }
 
 void Sdk::Reset() {

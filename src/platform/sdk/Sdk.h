@@ -43,7 +43,10 @@ public:
     // on stderr and returns false.
     static bool RaiseEvent(const std::string& spelling);
 
-    // Every call the game made, in the runner's spelling, in order. Thread-safe.
+    // Every call the game made, in the runner's spelling, in order. Thread-safe. A long session
+    // keeps only the latest kMaxRecordedCalls (older ones are dropped a tenth at a time), so
+    // that hours of play do not grow memory; a test or a script never comes near it.
+    static constexpr size_t kMaxRecordedCalls = 10000;
     static std::vector<std::string> Calls();
     static void Record(std::string call);
 
