@@ -209,6 +209,48 @@ Profile CheckRun(const ChildProcess& c, Profile from, const Prices& prices, Tall
 
 }  // namespace
 
+// The check itself: states a torn write or a lost commit would leave are refused, the steps the
+// game makes are accepted.
+TEST(CrashConsistency, TheStepCheckTellsWholeStepsFromTornOnes) {
+    Prices prices;
+    prices.weapons = {{"UnlockedPlayer1", 400}};
+    prices.rewards = {100, 150};
+    Profile start;
+    start.coins = 500;
+    start.levels[0] = 2;
+    start.owned = {"colorPurchased11"};
+    auto with = [&](auto change) {
+        Profile p = start;
+        change(p);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        Profile next;
+        bool legal;
+    };
+    const Case cases[] = {
+        {"nothing changed", start, true},
+        {"a weapon bought", with([](Profile& p) { p.coins -= 400; p.owned.insert("UnlockedPlayer1"); }), true},
+        {"an item bought", with([](Profile& p) { p.coins -= KX_Customization::ItemPrice; p.owned.insert("tyrePurchased12"); }), true},
+        {"a level won", with([](Profile& p) { p.coins += 150; p.levels[0] = 3; }), true},
+        {"a reward doubled", with([](Profile& p) { p.coins += 100; p.gems += 2; }), true},
+        {"coins taken, no item", with([](Profile& p) { p.coins -= 400; }), false},
+        {"item without its coins", with([](Profile& p) { p.owned.insert("UnlockedPlayer1"); }), false},
+        {"a wrong price", with([](Profile& p) { p.coins -= 300; p.owned.insert("UnlockedPlayer1"); }), false},
+        {"an owned item lost", with([](Profile& p) { p.owned.clear(); }), false},
+        {"a reward lost (coins back)", with([](Profile& p) { p.coins -= 150; }), false},
+        {"a level opened without its reward", with([](Profile& p) { p.levels[0] = 3; }), false},
+        {"a level closed again", with([](Profile& p) { p.levels[0] = 1; }), false},
+        {"gems without coins", with([](Profile& p) { p.gems += 2; }), false},
+        {"coins from nowhere", with([](Profile& p) { p.coins += 37; }), false},
+    };
+    for (const Case& c : cases) {
+        Tally t;
+        EXPECT_EQ(CheckStep(start, c.next, prices, t).empty(), c.legal) << c.what;
+    }
+}
+
 TEST(CrashConsistency, KilledAtRandomMomentsTheProfileStaysWhole) {
     fs::path dir = fs::temp_directory_path() / ("kxhunt-crash-" + std::to_string(getpid()));
     fs::remove_all(dir);
