@@ -7,14 +7,12 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/math/Math.h"
-#include "platform/scene/Scene.h"
-
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Enemy.h"
 #include "creatures/Flying1.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Terrain.h"
+#include "platform/scene/Scene.h"
 
 using namespace kx;
 
@@ -58,7 +56,8 @@ void Herd(int n, bool withController) {
     while (side * side < n) ++side;
     float spacing = 180.f / static_cast<float>(side);
     for (int i = 0; i < n; ++i) {
-        Vector3 p(-90 + spacing * static_cast<float>(i % side), 0, -90 + spacing * static_cast<float>(i / side));
+        Vector3 p(-90 + spacing * static_cast<float>(i % side), 0,
+                  -90 + spacing * static_cast<float>(i / side));
         p.y = terrain->SampleHeight(p) + 0.05f;
         SceneObject* o = SceneObject::Create("Deer");
         o->transform().SetPosition(p);
@@ -164,7 +163,8 @@ static void BM_Birds(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
         SceneObject* o = SceneObject::Create("Bird");
-        o->transform().SetPosition(Vector3(float(i % 40) * 4 - 80, 40 + float(i % 7) * 5, float(i / 40) * 4 - 50));
+        o->transform().SetPosition(
+            Vector3(float(i % 40) * 4 - 80, 40 + float(i % 7) * 5, float(i / 40) * 4 - 50));
         o->AddComponent<Animator>();
         auto* rb = o->AddComponent<Rigidbody>();
         rb->useGravity = false;
@@ -187,6 +187,5 @@ static void BM_Birds(benchmark::State& state) {
     World::Reset();
 }
 BENCHMARK(BM_Birds)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
-#endif
 
 BENCHMARK_MAIN();

@@ -11,9 +11,13 @@ namespace {
 constexpr float kFrameFactor = 0.02f;
 }
 
-void CameraRotate::OnEnable() { Init(); }
+void CameraRotate::OnEnable() {
+    Init();
+}
 
-void CameraRotate::Start() { Init(); }
+void CameraRotate::Start() {
+    Init();
+}
 
 void CameraRotate::Init() {
     Transform* cam = transform();
@@ -37,8 +41,8 @@ void CameraRotate::Init() {
 void CameraRotate::LateUpdate() {
     Transform* cam = transform();
     if (Input::GetMouseButton(2) && Input::GetKey("LeftAlt") && Input::GetKey("LeftControl"))
-        desiredDistance += std::fabs(desiredDistance) *
-                           (Input::GetAxis("Mouse Y") * -kFrameFactor * static_cast<float>(zoomSpeed) * 0.125f);
+        desiredDistance += std::fabs(desiredDistance) * (Input::GetAxis("Mouse Y") * -kFrameFactor *
+                                                         static_cast<float>(zoomSpeed) * 0.125f);
 
     xDeg += Input::GetAxis("Mouse X") * xSpeed * kFrameFactor;
     yDeg -= Input::GetAxis("Mouse Y") * ySpeed * kFrameFactor;
@@ -55,7 +59,8 @@ void CameraRotate::LateUpdate() {
     currentDistance = Mathf::Lerp(currentDistance, desiredDistance, zoomDampening * kFrameFactor);
 
     if (targetObject) {
-        position = targetObject->position() - (rotation * Vector3::forward() * currentDistance + targetOffset);
+        position =
+            targetObject->position() - (rotation * Vector3::forward() * currentDistance + targetOffset);
         cam->SetPosition(position);
     }
 }

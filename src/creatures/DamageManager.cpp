@@ -4,10 +4,7 @@
 #include "creatures/ScoreManager.h"
 #include "gameplay/OnTrigerCall.h"
 #include "platform/kit/Kit.h"
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/physics/Physics.h"
-#define KX_HAS_PHYSICS 1
-#endif
 
 using namespace kx;
 
@@ -25,7 +22,8 @@ bool DamageManager::ApplyDamage(int damage, Vector3 velosity, Ref<SceneObject> h
     return Damage(damage, velosity, hit.get(), distance);
 }
 
-bool DamageManager::ApplyDamage(int damage, Vector3 velosity, Ref<SceneObject> hit, float distance, int suffix) {
+bool DamageManager::ApplyDamage(int damage, Vector3 velosity, Ref<SceneObject> hit, float distance,
+                                int suffix) {
     if (hp < 1) return true;
     deadsuffix = suffix;
     return Damage(damage, velosity, hit.get(), distance);
@@ -84,9 +82,7 @@ void DamageManager::CopyTransformsRecurse(Ref<Transform> srcRef, Ref<SceneObject
     }
     if (hitobject && dst->name() == hitobject->name()) {
         if (ActionCamera* cam = ActionCamera::Find()) cam->ObjectLookAt(dst);
-#ifdef KX_HAS_PHYSICS
         if (Rigidbody* rb = dst->GetComponent<Rigidbody>()) rb->AddForce(hitvelocity, ForceMode::Impulse);
-#endif
     }
 }
 
@@ -101,7 +97,8 @@ void DamageManager::Reflect(TypeBuilder<DamageManager>& t) {
         .field("deadsuffix", &DM::deadsuffix)
         .field("hitvelocity", &DM::hitvelocity)
         .field("hitobject", &DM::hitobject)
-        .method("ApplyDamage", static_cast<bool (DM::*)(int, Vector3, Ref<SceneObject>, float)>(&DM::ApplyDamage))
+        .method("ApplyDamage",
+                static_cast<bool (DM::*)(int, Vector3, Ref<SceneObject>, float)>(&DM::ApplyDamage))
         .method("ApplyDamage",
                 static_cast<bool (DM::*)(int, Vector3, Ref<SceneObject>, float, int)>(&DM::ApplyDamage))
         .method("Dead", &DM::Dead)

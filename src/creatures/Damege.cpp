@@ -1,11 +1,12 @@
 // Damege's animation parameters: "Walk" is set and cleared again on every walk and idle frame, so the
 // parameter ends those frames false (the controller sees the pulse).
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Damege.h"
 
 using namespace kx;
 
-void Damege::FirstFrameAnimation(Animator& a) { a.SetBool("Walk", true); }
+void Damege::FirstFrameAnimation(Animator& a) {
+    a.SetBool("Walk", true);
+}
 
 void Damege::WalkAnimation(Animator& a) {
     a.SetBool("Walk", true);
@@ -18,4 +19,3 @@ void Damege::IdleAnimation(Animator& a) {
 }
 
 KX_REGISTER(Damege, GroundCreature)
-#endif

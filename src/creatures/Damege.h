@@ -1,7 +1,6 @@
 // Damege: the second wandering ground creature; same logic as Enemy, its own animation parameters
 // and a faster run.
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/GroundCreature.h"
 
 class Damege : public GroundCreature {
@@ -11,4 +10,3 @@ protected:
     void IdleAnimation(kx::Animator& a) override;
     float RunSpeed() const override { return 4; }
 };
-#endif

@@ -1,10 +1,11 @@
 // Enemy's animation parameters: "Idle" on its first frame; walk and idle each clear the other.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Enemy.h"
 
 using namespace kx;
 
-void Enemy::FirstFrameAnimation(Animator& a) { a.SetBool("Idle", true); }
+void Enemy::FirstFrameAnimation(Animator& a) {
+    a.SetBool("Idle", true);
+}
 
 void Enemy::WalkAnimation(Animator& a) {
     a.SetBool("Walk", true);
@@ -17,4 +18,3 @@ void Enemy::IdleAnimation(Animator& a) {
 }
 
 KX_REGISTER(Enemy, GroundCreature)
-#endif

@@ -1,6 +1,5 @@
 // Enemy: a wandering ground creature that idles or walks between patrol points and runs once shot at.
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/GroundCreature.h"
 
 class Enemy : public GroundCreature {
@@ -10,4 +9,3 @@ protected:
     void IdleAnimation(kx::Animator& a) override;
     float RunSpeed() const override { return 2.5f; }
 };
-#endif

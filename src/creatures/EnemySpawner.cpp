@@ -1,5 +1,4 @@
 // EnemySpawner: activation by the player's nearness, paced spawn steps, ground probe.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/EnemySpawner.h"
 
 #include "platform/physics/Physics.h"
@@ -50,7 +49,8 @@ void EnemySpawner::Spawn() {
     int dx = Random::Range(-hx, hx);
     int dz = Random::Range(-hz, hz);
     // The probe starts at the spawner's own height: the spawner sits above the ground it serves.
-    Vector3 p = DetectGround(transform()->position() + Vector3(static_cast<float>(dx), 0, static_cast<float>(dz)));
+    Vector3 p =
+        DetectGround(transform()->position() + Vector3(static_cast<float>(dx), 0, static_cast<float>(dz)));
     if (SceneObject* copy = SceneObject::Instantiate(*Objectman[indexSpawn], p, Quaternion::identity()))
         spawnList.emplace_back(copy);
     indexSpawn = Random::Range(0, static_cast<int>(Objectman.size()));
@@ -85,4 +85,3 @@ void EnemySpawner::Reflect(TypeBuilder<EnemySpawner>& t) {
         .method("DetectGround", &EnemySpawner::DetectGround);
 }
 KX_REGISTER(EnemySpawner, kx::Behaviour)
-#endif

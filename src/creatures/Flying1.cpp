@@ -1,6 +1,5 @@
 // Flying1's physics step: delay, landing, animation and direction changes, altitude steering, banking,
 // turning toward the desired direction, the speed blend and the altitude clamp.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Flying1.h"
 
 using namespace kx;
@@ -62,15 +61,17 @@ void Flying1::FixedUpdate() {
         timeSinceAnim = 0;
         prevSpeed = speed;
         // An empty animation range maps every value to the low end of the speed range.
-        speed = currentAnim == 0 ? idleSpeed
-                                 : Mathf::Lerp(moveSpeedMinMax.x, moveSpeedMinMax.y,
-                                               Mathf::InverseLerp(animSpeedMinMax.x, animSpeedMinMax.y, currentAnim));
+        speed = currentAnim == 0
+                    ? idleSpeed
+                    : Mathf::Lerp(moveSpeedMinMax.x, moveSpeedMinMax.y,
+                                  Mathf::InverseLerp(animSpeedMinMax.x, animSpeedMinMax.y, currentAnim));
     }
 
     // 5. Direction change.
     if (changeTarget < 0) {
         rotateTarget = ChangeDirection(pos);
-        changeTarget = returnToBase ? 0.2f : Random::Range(changeTargetEveryFromTo.x, changeTargetEveryFromTo.y);
+        changeTarget =
+            returnToBase ? 0.2f : Random::Range(changeTargetEveryFromTo.x, changeTargetEveryFromTo.y);
         timeSinceTarget = 0;
     }
 
@@ -192,4 +193,3 @@ void Flying1::Reflect(TypeBuilder<Flying1>& t) {
         .field("distanceFromTarget", &F::distanceFromTarget);
 }
 KX_REGISTER(Flying1, kx::Behaviour)
-#endif

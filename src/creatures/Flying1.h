@@ -2,7 +2,6 @@
 // direction and wing-beat at random intervals, banks into its turns and can fly home to land. Runs in
 // the physics step, with the fixed step as its time unit.
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/physics/Physics.h"
 #include "platform/render/Components.h"
 #include "platform/scene/Scene.h"
@@ -56,4 +55,3 @@ private:
     void SetVelocity(kx::Vector3 v);
     kx::Vector3 FlyingTargetPosition() const;
 };
-#endif

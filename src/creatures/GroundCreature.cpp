@@ -1,5 +1,4 @@
 // Ground creature frame step: decision, alarm, ground check, facing, movement, fall.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/GroundCreature.h"
 
 using namespace kx;
@@ -120,4 +119,3 @@ void GroundCreature::Reflect(TypeBuilder<GroundCreature>& t) {
         .method("GroundChecking", &GroundCreature::GroundChecking);
 }
 KX_REGISTER(GroundCreature, kx::Behaviour)
-#endif

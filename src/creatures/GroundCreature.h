@@ -2,7 +2,6 @@
 // decisions, the "Bullet" alarm that makes them run for good, facing, movement on the character
 // controller and an ever-growing fall factor. The two differ only in animation parameters and run speed.
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/physics/Physics.h"
 #include "platform/render/Components.h"
 #include "platform/scene/Scene.h"
@@ -47,4 +46,3 @@ private:
     void MoveByState(float dt);
     kx::Ref<kx::Collider> collider_;
 };
-#endif

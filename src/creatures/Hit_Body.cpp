@@ -1,6 +1,5 @@
 // Hit_Body: damage = DamageMult x bullet damage (truncated), push along the bullet, distance from the
 // firing point; then the kit's hit sound and impact marks.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Hit_Body.h"
 
 #include "creatures/DamageManager.h"
@@ -29,4 +28,3 @@ void Hit_Body::Reflect(TypeBuilder<Hit_Body>& t) {
     t.field("DamageMult", &Hit_Body::DamageMult).field("damageManage", &Hit_Body::damageManage);
 }
 KX_REGISTER(Hit_Body, kx::HitHandler)
-#endif

@@ -1,7 +1,6 @@
 // Hit_Body: the hit handler of a creature's zone collider. It turns a bullet's hit into damage on the
 // creature's DamageManager, with the shot's distance and the zone code.
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/kit/Kit.h"
 
 class DamageManager;
@@ -16,4 +15,3 @@ public:
 
     static void Reflect(kx::TypeBuilder<Hit_Body>& t);
 };
-#endif

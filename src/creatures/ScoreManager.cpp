@@ -19,20 +19,29 @@ GUISkin ScoreSkin::ToSkin() const {
 
 const char* ScoreManager::ZoneText(int suffix) {
     switch (suffix) {
-        case 0: return "Body shot";
-        case 1: return "Head shot";
-        case 2: return "Heart shot";
-        case 3: return "lungs shot";
-        case 4: return "Brain shot";
-        default: return nullptr;
+        case 0:
+            return "Body shot";
+        case 1:
+            return "Head shot";
+        case 2:
+            return "Heart shot";
+        case 3:
+            return "lungs shot";
+        case 4:
+            return "Brain shot";
+        default:
+            return nullptr;
     }
 }
 
-void ScoreManager::Start() { Time::SetTimeScale(1); }
+void ScoreManager::Start() {
+    Time::SetTimeScale(1);
+}
 
 void ScoreManager::Update() {
     // Game time: a paused game (time scale 0) keeps the banner up.
-    if (showdistance && World::Current().time() + 1e-5 >= static_cast<double>(timeTemp) + 3) showdistance = false;
+    if (showdistance && World::Current().time() + 1e-5 >= static_cast<double>(timeTemp) + 3)
+        showdistance = false;
 }
 
 namespace {

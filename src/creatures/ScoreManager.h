@@ -15,7 +15,8 @@ struct ScoreSkin {
 
     kx::GUISkin ToSkin() const;
     static auto Fields() {
-        return kx::fields(kx::field("fontSize", &ScoreSkin::fontSize), kx::field("textColor", &ScoreSkin::textColor),
+        return kx::fields(kx::field("fontSize", &ScoreSkin::fontSize),
+                          kx::field("textColor", &ScoreSkin::textColor),
                           kx::field("alignment", &ScoreSkin::alignment), kx::field("bold", &ScoreSkin::bold));
     }
 };

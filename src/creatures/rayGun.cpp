@@ -1,6 +1,5 @@
 // rayGun: beam from the muzzle to the depth-300 point under the pointer, or to the first hit on the way;
 // a struck rigid body gets a small push along the beam.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/rayGun.h"
 
 #include "platform/input/Input.h"
@@ -34,7 +33,8 @@ void rayGun::checkLaser() {
     if (Physics::Raycast(origin, dir, hit, 300)) {
         endPoint = hit.point;
         if (hit.collider)
-            if (Rigidbody* rb = hit.collider->GetComponent<Rigidbody>()) rb->AddForce(dir, ForceMode::Impulse);
+            if (Rigidbody* rb = hit.collider->GetComponent<Rigidbody>())
+                rb->AddForce(dir, ForceMode::Impulse);
     }
     if (!beam) return;
     beam->SetPositionCount(2);
@@ -51,4 +51,3 @@ void rayGun::Reflect(TypeBuilder<rayGun>& t) {
         .field("mousePos", &rayGun::mousePos);
 }
 KX_REGISTER(rayGun, kx::Behaviour)
-#endif

@@ -32,7 +32,8 @@ TEST_F(AnimalsAttackTest, DistancesAreStrict) {
     struct Case {
         float distance;
         bool turns, attacks;
-    } cases[] = {{25, false, false}, {20, false, false}, {19.9f, true, false}, {15, true, false}, {14.9f, true, true}};
+    } cases[] = {
+        {25, false, false}, {20, false, false}, {19.9f, true, false}, {15, true, false}, {14.9f, true, true}};
     for (auto& c : cases) {
         aa->transform()->SetPosition({0, 0, 0});
         aa->transform()->SetRotation(Quaternion::identity());

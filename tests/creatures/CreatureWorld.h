@@ -34,7 +34,8 @@ protected:
     static void Frames(int n, float dt = 0.02f) {
         for (int i = 0; i < n; ++i) kx::World::Current().Frame(dt);
     }
-    static kx::SceneObject* Make(const std::string& name, kx::Vector3 pos = {0, 0, 0}, kx::SceneObject* parent = nullptr) {
+    static kx::SceneObject* Make(const std::string& name, kx::Vector3 pos = {0, 0, 0},
+                                 kx::SceneObject* parent = nullptr) {
         kx::SceneObject* o = kx::SceneObject::Create(name, parent);
         o->transform().SetPosition(pos);
         return o;

@@ -1,6 +1,5 @@
 // EnemySpawner: activation radius (strict), the area's offsets, the ground probe, pacing, MaxObject,
 // PlayerEnter and an unset template.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/EnemySpawner.h"
 
 #include "creatures/CreatureWorld.h"
@@ -90,7 +89,7 @@ TEST_F(EnemySpawnerTest, PacedByTimeSpawnFromTheLastSpawn) {
 
 TEST_F(EnemySpawnerTest, SmallAreaNoGroundAndAlwaysActive) {
     World::Current().roots()[0]->SetActive(false);  // no floor
-    player->SetTag("Untagged");                       // nobody near
+    player->SetTag("Untagged");                     // nobody near
     sp->PlayerEnter = false;
     sp->transform()->SetLocalScale(Vector3(1.9f, 1, 1.5f));
     sp->MaxObject = 3;
@@ -118,4 +117,3 @@ TEST_F(EnemySpawnerTest, DetectGroundFindsTheFirstSurfaceBelowWithin1000) {
     EXPECT_TRUE(kx::test::Near(sp->DetectGround({3, 50, 4}), Vector3(3, 0, 4)));
     EXPECT_TRUE(kx::test::Near(sp->DetectGround({3, 1500, 4}), Vector3(3, 1500, 4)));
 }
-#endif

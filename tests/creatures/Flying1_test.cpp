@@ -1,6 +1,5 @@
 // Flying1 in the physics step: start with and without delay, strict timers, animation changes,
 // altitude steering and clamp, banking limits, bounded turning, homing, landing and parking.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Flying1.h"
 
 #include "creatures/CreatureWorld.h"
@@ -143,9 +142,9 @@ TEST_F(Flying1Test, SpeedBlendsOverSwitchSeconds) {
 }
 
 TEST_F(Flying1Test, AltitudeMarginSteersSteeplyAndTheClampHoldsTheBand) {
-    Flying1* low = Bird({30, 15, 0});    // below yMin + 10
-    Flying1* high = Bird({30, 95, 0});   // above yMax - 10
-    Flying1* under = Bird({30, 5, 0});   // outside the band
+    Flying1* low = Bird({30, 15, 0});   // below yMin + 10
+    Flying1* high = Bird({30, 95, 0});  // above yMax - 10
+    Flying1* under = Bird({30, 5, 0});  // outside the band
     for (Flying1* f : {low, high, under}) {
         f->changeTarget = 100;
         f->rotateTarget = Vector3(1, 0, 0);
@@ -160,7 +159,7 @@ TEST_F(Flying1Test, AltitudeMarginSteersSteeplyAndTheClampHoldsTheBand) {
 TEST_F(Flying1Test, BankTargetAndBankAngleStayWithin45) {
     Flying1* f = Bird({30, 50, 0});
     f->changeTarget = 100;
-    f->turnSpeed = 10000;  // bank at once
+    f->turnSpeed = 10000;                     // bank at once
     f->rotateTarget = Vector3(-1, 0, 0.01f);  // nearly behind: 180 degrees off
     Steps(1);
     EXPECT_FLOAT_EQ(std::fabs(f->zturn), 45);
@@ -231,4 +230,3 @@ TEST_F(Flying1Test, LandingRaisesTurnSpeedThenParks) {
     EXPECT_FLOAT_EQ(f->timeSinceTarget, sinceTarget);
     EXPECT_FLOAT_EQ(f->turnSpeed, 90);
 }
-#endif

@@ -1,6 +1,5 @@
 // Enemy and Damege on a character controller: decisions, the "Bullet" alarm, facing and movement per
 // state, the fall factor that is never reset, and the animation parameters of each.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/CreatureWorld.h"
 #include "creatures/Damege.h"
 #include "creatures/Enemy.h"
@@ -34,7 +33,8 @@ protected:
 
 TEST_F(GroundCreatureTest, FirstFrameDecidesWalkOrIdleWithEqualOdds) {
     std::vector<Enemy*> herd;
-    for (int i = 0; i < 200; ++i) herd.push_back(Creature<Enemy>({float(i % 20) * 3, 0.01f, float(i / 20) * 3}));
+    for (int i = 0; i < 200; ++i)
+        herd.push_back(Creature<Enemy>({float(i % 20) * 3, 0.01f, float(i / 20) * 3}));
     Frames(1);
     int walk = 0, idle = 0;
     for (Enemy* e : herd) {
@@ -205,4 +205,3 @@ TEST_F(GroundCreatureTest, GroundCheckNeedsACollider) {
     EXPECT_FALSE(e->GroundChecking());
     EXPECT_FALSE(e->isGrounded);
 }
-#endif

@@ -1,6 +1,5 @@
 // Hit_Body: the health component found under the zone's root, damage truncated toward zero, the push
 // and distance handed on with the zone code; a zone without health still sounds and marks.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/Hit_Body.h"
 
 #include "creatures/CreatureWorld.h"
@@ -79,4 +78,3 @@ TEST_F(HitBodyTest, ExplicitHealthComponentIsKept) {
     Frames(1);
     EXPECT_EQ(zone->damageManage.get(), elsewhere);
 }
-#endif

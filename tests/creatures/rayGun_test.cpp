@@ -1,6 +1,5 @@
 // rayGun: the beam while the pointer is held, hidden on release, ending at the depth-300 point under
 // the pointer or at the first hit, and the push on a struck rigid body.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/rayGun.h"
 
 #include "creatures/CreatureWorld.h"
@@ -60,4 +59,3 @@ TEST_F(RayGunTest, HitEndsTheBeamAndPushesTheBody) {
     // One unit impulse along the beam per frame held.
     EXPECT_NEAR(rb->velocity().z, dir.z * 0.5f, 0.05f);
 }
-#endif

@@ -1,6 +1,5 @@
 // A whole kill through the real pieces: the kit's weapon fires, its bullet strikes a Hit_Body zone
 // collider, the creature dies the frame after, the kill is counted on the mission and scored.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/CreatureWorld.h"
 #include "creatures/DamageManager.h"
 #include "creatures/Enemy.h"
@@ -79,4 +78,3 @@ TEST_F(HuntEndToEnd, ShotInTheHeadKillsCountsAndScores) {
     // head has none, so the zone's mark stays on the living creature.
     EXPECT_NE(head->transform().Find("FX"), nullptr);
 }
-#endif

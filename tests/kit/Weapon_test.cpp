@@ -1,7 +1,6 @@
 // The shooting kit: shots through the pointer, bullets tagged while they fly, per-step hits reported to
 // the struck collider's hit handler, the shooter's own colliders ignored, impact marks and hit sounds,
 // trigger discipline (one shot per press, fire rate, clip and reload), scope zoom and mouse look.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "creatures/CreatureWorld.h"
 #include "math/Expect.h"
 #include "platform/audio/Audio.h"
@@ -145,6 +144,16 @@ TEST_F(WeaponTest, APressOnAButtonDoesNotFire) {
     EXPECT_EQ(gun->shotsFired, 1);
 }
 
+TEST_F(WeaponTest, FireOperationShootsThroughTheCrosshairWhereverThePointerIs) {
+    SceneObject* ahead = Target({0, 1, 20});
+    auto* rec = ahead->AddComponent<RecordingHandler>();
+    Frames(1);
+    Input::SetMousePosition(Vector3(1200, 100, 0));  // on a fire button in the corner
+    EXPECT_TRUE(gun->TryFire());
+    Frames(10);
+    EXPECT_EQ(rec->hits, 1);
+}
+
 TEST_F(WeaponTest, ClipEmptiesThenReloads) {
     gun->ClipSize = 2;
     gun->Ammo = 2;
@@ -206,6 +215,19 @@ TEST_F(WeaponTest, UnhitBulletExpiresAndPushesBodiesWithoutHandler) {
     EXPECT_GT(rb->velocity().z, 0.1f);
 }
 
+TEST_F(WeaponTest, TriggerZonesAreStruckOtherTriggersLetTheShotThrough) {
+    SceneObject* volume = Target({0, 1, 8}, {6, 6, 1});
+    volume->GetComponent<BoxCollider>()->isTrigger = true;  // a level's trigger volume
+    SceneObject* zone = Target({0, 1, 16});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* rec = zone->AddComponent<RecordingHandler>();
+    Frames(1);
+    Press();
+    Frames(10);
+    ASSERT_EQ(rec->hits, 1);
+    EXPECT_NEAR(rec->point.z, 15.5f, 1e-2f);
+}
+
 TEST_F(WeaponTest, TheShootersOwnCollidersAreNeverStruck) {
     // A hit handler on the rig itself: a shot from inside must pass it by.
     auto* own = rig->AddComponent<RecordingHandler>();
@@ -217,4 +239,3 @@ TEST_F(WeaponTest, TheShootersOwnCollidersAreNeverStruck) {
     EXPECT_EQ(own->hits, 0);
     EXPECT_EQ(rec->hits, 1);
 }
-#endif

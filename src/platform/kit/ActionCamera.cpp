@@ -3,7 +3,9 @@
 
 namespace kx {
 
-ActionCamera* ActionCamera::Find() { return SceneObject::FindObjectOfType<ActionCamera>(); }
+ActionCamera* ActionCamera::Find() {
+    return SceneObject::FindObjectOfType<ActionCamera>();
+}
 
 Camera* ActionCamera::Cam() {
     Camera* c = GetComponent<Camera>();

@@ -8,11 +8,11 @@ namespace kx {
 
 class ActionCamera : public Behaviour {
 public:
-    float Duration = 2;      // seconds of game time the view lasts
-    float Distance = 3;      // from the object
-    float Height = 1;        // above the object
-    float OrbitSpeed = 30;   // degrees per second around it
-    int Depth = 100;         // drawn over the player's camera while viewing
+    float Duration = 2;     // seconds of game time the view lasts
+    float Distance = 3;     // from the object
+    float Height = 1;       // above the object
+    float OrbitSpeed = 30;  // degrees per second around it
+    int Depth = 100;        // drawn over the player's camera while viewing
     Ref<SceneObject> target;
     bool viewing = false;
 

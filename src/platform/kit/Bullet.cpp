@@ -1,5 +1,4 @@
 // Bullet flight: one ray cast per physics step over the distance travelled in that step.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/kit/Bullet.h"
 
 #include "platform/kit/HitHandler.h"
@@ -27,7 +26,10 @@ void Bullet::Start() {
 }
 
 bool Bullet::Ignored(const RaycastHit& hit) const {
-    if (!hit.collider || hit.collider->isTrigger) return true;
+    if (!hit.collider) return true;
+    // Zones may be triggers (so they never push the creature's own controller); other trigger
+    // volumes let the shot through.
+    if (hit.collider->isTrigger && !hit.collider->GetComponent<HitHandler>()) return true;
     if (SceneObject* root = shooter.get())
         for (SceneObject* o = hit.collider->gameObject(); o; o = o->parent())
             if (o == root) return true;
@@ -91,4 +93,3 @@ void Bullet::Reflect(TypeBuilder<Bullet>& t) {
 }  // namespace kx
 
 KX_REGISTER(kx::Bullet, kx::Behaviour)
-#endif

@@ -2,7 +2,6 @@
 // point along its aim, ray-casts over the distance of each step and reports the first collider it
 // strikes to that collider's hit handler.
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/physics/Physics.h"
 #include "platform/scene/Scene.h"
 
@@ -11,14 +10,14 @@ namespace kx {
 class Bullet : public Behaviour {
 public:
     int Damage = 50;
-    int HitForce = 200;       // push handed to what it strikes, along its forward direction
-    float Speed = 400;        // metres per second
-    float Gravity = 0;        // downward acceleration, m/s^2 (0: a straight shot)
-    float LifeTime = 3;       // seconds of game time before it is removed unhit
-    float Range = 1000;       // longest path, metres
+    int HitForce = 200;  // push handed to what it strikes, along its forward direction
+    float Speed = 400;   // metres per second
+    float Gravity = 0;   // downward acceleration, m/s^2 (0: a straight shot)
+    float LifeTime = 3;  // seconds of game time before it is removed unhit
+    float Range = 1000;  // longest path, metres
     int LayerMask = ~0;
     Vector3 firePoint{0, 0, 0};  // where the shot was fired from; distances are measured from here
-    Ref<SceneObject> shooter;     // colliders under this object are never struck
+    Ref<SceneObject> shooter;    // colliders under this object are never struck
     float travelled = 0;
     bool hasHit = false;
 
@@ -41,4 +40,3 @@ private:
 };
 
 }  // namespace kx
-#endif

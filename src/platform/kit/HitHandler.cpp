@@ -1,5 +1,4 @@
 // Hit handler: hit sound at a point and impact marks under the zone's "FX" child.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/kit/HitHandler.h"
 
 #include "platform/audio/Audio.h"
@@ -62,4 +61,3 @@ void HitHandler::Reflect(TypeBuilder<HitHandler>& t) {
 }  // namespace kx
 
 KX_REGISTER(kx::HitHandler, kx::Behaviour)
-#endif

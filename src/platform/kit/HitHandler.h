@@ -1,7 +1,6 @@
 // The hit handler of a collider that reacts to bullets: it carries the zone code, plays a hit sound at
 // the point of impact and leaves impact marks under a child named "FX". Game zones derive from it.
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include <memory>
 #include <vector>
 
@@ -17,9 +16,9 @@ public:
     int Suffix = 0;                                  // zone code: 0 body, 1 head, 2 heart, 3 lungs, 4 brain
     std::vector<std::shared_ptr<AudioClip>> Sounds;  // one is picked at random per hit
     float SoundVolume = 1;
-    std::shared_ptr<Template> HitMark;               // optional; an empty "Impact" object otherwise
-    float MarkLifeTime = 10;                         // seconds; 0 keeps marks
-    int MaxMarks = 8;                                // oldest marks go first beyond this
+    std::shared_ptr<Template> HitMark;  // optional; an empty "Impact" object otherwise
+    float MarkLifeTime = 10;            // seconds; 0 keeps marks
+    int MaxMarks = 8;                   // oldest marks go first beyond this
 
     // Called by a bullet that struck this handler's collider. The default plays the hit sound and
     // leaves an impact mark.
@@ -34,4 +33,3 @@ public:
 };
 
 }  // namespace kx
-#endif

@@ -2,8 +2,6 @@
 // hit-handler base of creature zones (zone code, hit sound, impact marks) and the kill-view camera.
 #pragma once
 #include "platform/kit/ActionCamera.h"
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/kit/Bullet.h"
 #include "platform/kit/HitHandler.h"
 #include "platform/kit/Weapon.h"
-#endif

@@ -1,12 +1,13 @@
 // The player's weapon: input to shots, aim through the pointer or the view, scope zoom, clip and reload.
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include "platform/kit/Weapon.h"
 
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/kit/Bullet.h"
+#include "platform/kit/HitHandler.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Gui.h"
 
 namespace kx {
 
@@ -29,7 +30,13 @@ void Weapon::Update() {
     bool held = (Input::GetMouseButton(0) && !onUi) || Input::GetAxis("Fire1") > 0;
     bool pressed = (Input::GetMouseButtonDown(0) && !onUi) || (held && !fireHeld_);
     fireHeld_ = held;
-    if (pressed || (AutoFire && held)) Fire();
+    // Looking with the mouse, the shot goes through the crosshair; otherwise through the pointer.
+    if (pressed || (AutoFire && held)) {
+        if (MouseLook)
+            Fire();
+        else
+            FireAt(Input::mousePosition());
+    }
     EaseFieldOfView();
 }
 
@@ -70,22 +77,20 @@ void Weapon::Reload() {
     reloadDone_ = World::Current().time() + ReloadTime;
 }
 
-Ray Weapon::AimRay() const {
+Ray Weapon::AimRay(Vector3 screenPoint) const {
     if (!AimCamera) {
         Transform* muzzle = FirePoint ? FirePoint.get() : transform();
         return Ray{muzzle->position(), muzzle->forward()};
     }
-    if (MouseLook) return Ray{AimCamera->transform()->position(), AimCamera->transform()->forward()};
-    return AimCamera->ScreenPointToRay(Input::mousePosition());
+    return AimCamera->ScreenPointToRay(screenPoint);
 }
 
-Vector3 Weapon::AimPoint() const {
-    Ray ray = AimRay();
+Vector3 Weapon::AimPointAlong(const Ray& ray) const {
     SceneObject* rig = transform()->gameObject();
     while (rig->parent()) rig = rig->parent();
     // The first collider under the aim that is not part of the rig itself.
     for (const RaycastHit& hit : Physics::RaycastAll(ray.origin, ray.direction, Range)) {
-        if (!hit.collider || hit.collider->isTrigger) continue;
+        if (!hit.collider || (hit.collider->isTrigger && !hit.collider->GetComponent<HitHandler>())) continue;
         bool own = false;
         for (SceneObject* o = hit.collider->gameObject(); o && !own; o = o->parent()) own = o == rig;
         if (!own) return hit.point;
@@ -93,12 +98,24 @@ Vector3 Weapon::AimPoint() const {
     return ray.GetPoint(Range);
 }
 
+Vector3 Weapon::AimPoint() const {
+    return AimPointAlong(AimRay(Vector3(Screen::width() * 0.5f, Screen::height() * 0.5f, 0)));
+}
+
 Bullet* Weapon::Fire() {
+    return Shoot(AimRay(Vector3(Screen::width() * 0.5f, Screen::height() * 0.5f, 0)));
+}
+
+Bullet* Weapon::FireAt(Vector3 screenPoint) {
+    return Shoot(AimRay(screenPoint));
+}
+
+Bullet* Weapon::Shoot(const Ray& aim) {
     if (!ready()) return nullptr;
     Transform* muzzle = FirePoint ? FirePoint.get() : transform();
     Vector3 from = muzzle->position();
-    Vector3 dir = (AimPoint() - from).normalized();
-    if (dir == Vector3::zero()) dir = AimRay().direction;
+    Vector3 dir = (AimPointAlong(aim) - from).normalized();
+    if (dir == Vector3::zero()) dir = aim.direction;
     Quaternion facing = Quaternion::LookRotation(dir);
 
     SceneObject* obj = BulletPrefab ? SceneObject::Instantiate(*BulletPrefab, from, facing) : nullptr;
@@ -148,10 +165,10 @@ void Weapon::Reflect(TypeBuilder<Weapon>& t) {
         .method("ToggleZoom", &Weapon::ToggleZoom)
         .method("Reload", &Weapon::Reload)
         .method("AimPoint", &Weapon::AimPoint)
-        .property("ready", [](Weapon& w) { return w.ready(); }, nullptr);
+        .property(
+            "ready", [](Weapon& w) { return w.ready(); }, nullptr);
 }
 
 }  // namespace kx
 
 KX_REGISTER(kx::Weapon, kx::Behaviour)
-#endif

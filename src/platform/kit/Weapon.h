@@ -2,7 +2,6 @@
 // turns the rig with the mouse axes and fires along the view), fires bullets on mouse button 0 or
 // the "Fire1" axis, and zooms its scope by narrowing the camera's field of view (button 1 or Zoom()).
 #pragma once
-#if __has_include("platform/physics/Physics.h")  // the scene physics components (branch physics)
 #include <memory>
 
 #include "platform/render/Components.h"
@@ -22,16 +21,16 @@ public:
     int HitForce = 200;
     float BulletSpeed = 400;
     float Range = 1000;
-    float FireRate = 0.8f;   // seconds between shots
-    bool AutoFire = false;   // false: one shot per press, as a bolt-action rifle
-    int ClipSize = 5;        // 0: unlimited
+    float FireRate = 0.8f;  // seconds between shots
+    bool AutoFire = false;  // false: one shot per press, as a bolt-action rifle
+    int ClipSize = 5;       // 0: unlimited
     int Ammo = 5;
     float ReloadTime = 2;
     bool MouseLook = false;
-    float LookSensitivity = 2;   // degrees per unit of "Mouse X"/"Mouse Y"
+    float LookSensitivity = 2;  // degrees per unit of "Mouse X"/"Mouse Y"
     float NormalFOV = 60;
     float ZoomFOV = 15;
-    float ZoomSpeed = 12;        // how fast the field of view follows, per second
+    float ZoomSpeed = 12;  // how fast the field of view follows, per second
     bool zoomed = false;
     std::shared_ptr<AudioClip> FireSound;
     int shotsFired = 0;
@@ -40,20 +39,26 @@ public:
     void Start() override;
     void Update() override;
 
-    // Fires one shot now if the weapon is ready (cooled down, loaded). Returns the bullet or nullptr.
+    // Fires one shot now if the weapon is ready (cooled down, loaded), through the centre of the view
+    // (the crosshair): what a fire button on the screen does. Returns the bullet or nullptr.
     Bullet* Fire();
+    // The same through a screen pixel: a press on the scene aims where it lands.
+    Bullet* FireAt(Vector3 screenPoint);
     bool TryFire() { return Fire() != nullptr; }
     void Zoom(bool on) { zoomed = on; }
     void ToggleZoom() { zoomed = !zoomed; }
     void Reload();
-    // Where a shot fired now would go: the first thing under the aim, or the aim line at Range.
+    // Where a shot through the centre of the view would go: the first thing under the aim, or the aim
+    // line at Range.
     Vector3 AimPoint() const;
     bool ready() const;
 
     static void Reflect(TypeBuilder<Weapon>& t);
 
 private:
-    Ray AimRay() const;
+    Ray AimRay(Vector3 screenPoint) const;
+    Vector3 AimPointAlong(const Ray& ray) const;
+    Bullet* Shoot(const Ray& aim);
     void Look();
     void EaseFieldOfView();
     double lastShot_ = -1e9;
@@ -62,4 +67,3 @@ private:
 };
 
 }  // namespace kx
-#endif
