@@ -47,6 +47,8 @@ protected:
     void SetUp() override {
         World::Reset();
         Physics::SetGravity({0, -9.81f, 0});
+        Physics::autoSyncTransforms = true;
+        Physics::queriesHitTriggers = true;
     }
     void TearDown() override { World::Reset(); }
 
@@ -493,6 +495,135 @@ TEST_F(PhysicsComponents, OverlapSphereAndSphereCastFindColliders) {
     EXPECT_EQ(hit.collider, b->GetComponent<BoxCollider>());
     EXPECT_NEAR(hit.distance, 1.25f, 2e-3f);
     (void)a;
+}
+
+TEST_F(PhysicsComponents, KinematicBodyMovedByItsTransformPushesDynamicOnes) {
+    Ground();
+    SceneObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>();
+    SceneObject* pusher = Box("Pusher", {-2, 0.5f, 0}, {1, 1, 1});
+    pusher->AddComponent<Rigidbody>()->isKinematic = true;
+    Frames(10);
+    for (int i = 0; i < 50; ++i) {  // 2 m/s for a second
+        pusher->transform().Translate({0.04f, 0, 0}, Space::World);
+        Frames(1);
+    }
+    EXPECT_NEAR(pusher->transform().position().x, 0, 1e-4f) << "a kinematic body goes where it is put";
+    EXPECT_NEAR(pusher->transform().position().y, 0.5f, 1e-4f);
+    EXPECT_GT(crate->transform().position().x, 0.9f) << "the crate was pushed ahead of it";
+}
+
+TEST_F(PhysicsComponents, RemovingTheRigidbodyLeavesAStaticCollider) {
+    SceneObject* o = Box("Crate", {0, 5, 0}, {1, 1, 1});
+    Rigidbody* rb = o->AddComponent<Rigidbody>();
+    Frames(10);
+    EXPECT_LT(o->transform().position().y, 5.0f);
+    SceneObject::Destroy(rb);
+    Frames(1);  // still falling in this frame's step; gone at its end
+    const float y = o->transform().position().y;
+    Frames(20);
+    EXPECT_NEAR(o->transform().position().y, y, 1e-5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, y, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+TEST_F(PhysicsComponents, WithoutAutoSyncQueriesSeeTheLastStepsPoses) {
+    SceneObject* door = Box("Door", {0, 0, 5}, {1, 1, 1});
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    Physics::autoSyncTransforms = false;
+    door->transform().SetPosition({3, 0, 5});
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "not pushed yet";
+    Physics::SyncTransforms();
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    door->transform().SetPosition({0, 0, 5});
+    Frames(1);  // the step pushes it
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    // New colliders are there at once either way.
+    Box("New", {6, 0, 5}, {1, 1, 1});
+    EXPECT_TRUE(Physics::Raycast({6, 0, 0}, {0, 0, 1}));
+    Physics::autoSyncTransforms = true;
+}
+
+TEST_F(PhysicsComponents, BodyCreatedInsideATriggerEntersOnce) {
+    SceneObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneCounter = zone->AddComponent<PhysicsTestTriggerCounter>();
+    Frames(3);
+    SceneObject* spawned = Box("Spawned", {0, 0, 0}, {1, 1, 1});
+    spawned->AddComponent<Rigidbody>()->useGravity = false;
+    auto* spawnedCounter = spawned->AddComponent<PhysicsTestTriggerCounter>();
+    Frames(20);
+    EXPECT_EQ(zoneCounter->enters, 1);
+    EXPECT_EQ(spawnedCounter->enters, 1);
+    // Deactivated and back: a new enter, as it left the world in between.
+    spawned->SetActive(false);
+    Frames(2);
+    spawned->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(zoneCounter->enters, 2);
+    EXPECT_EQ(spawnedCounter->enters, 2);
+}
+
+TEST_F(PhysicsComponents, CharacterControllerIsACollider) {
+    SceneObject* player = SceneObject::Create("Player");
+    player->transform().SetPosition({1, 0, 2});
+    auto* cc = player->AddComponent<CharacterController>();
+    cc->center = {0, 1, 0};
+    cc->radius = 0.4f;
+    cc->height = 1.8f;
+    EXPECT_EQ(player->GetComponent<Collider>(), cc);
+    const Bounds b = cc->bounds();
+    EXPECT_TRUE(Near(b.center, {1, 1, 2}, 1e-4f));
+    EXPECT_TRUE(Near(b.size, {0.8f, 1.8f, 0.8f}, 1e-4f));
+    // Resized by a script: rays see the new capsule.
+    EXPECT_FALSE(Physics::Raycast({1, 1, -5}, {1, 0, 0}));
+    EXPECT_TRUE(Physics::Raycast({-5, 1, 2.3f}, {1, 0, 0}));
+    cc->radius = 0.2f;
+    EXPECT_FALSE(Physics::Raycast({-5, 1, 2.3f}, {1, 0, 0}));
+    EXPECT_NEAR(player->GetComponent<Collider>()->bounds().size.x, 0.4f, 1e-5f);
+}
+
+TEST_F(PhysicsComponents, ColliderReparentedUnderARigidbodyJoinsIt) {
+    Ground();
+    SceneObject* cart = SceneObject::Create("Cart");
+    cart->transform().SetPosition({0, 5, 0});
+    Rigidbody* rb = cart->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    SceneObject* load = Box("Load", {0, 5, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    load->transform().SetParent(&cart->transform());
+    ASSERT_TRUE(Physics::Raycast({0, 5, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+    rb->isKinematic = false;
+    Frames(100);
+    EXPECT_NEAR(cart->transform().position().y, 0.5f, 0.03f) << "the cart falls on its new collider";
+    load->transform().SetParent(nullptr);
+    ASSERT_TRUE(Physics::Raycast({0, 0.5f, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+TEST_F(PhysicsComponents, TwoTriggersReportEachOtherOnceWhenOneMovesByItself) {
+    SceneObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneCounter = zone->AddComponent<PhysicsTestTriggerCounter>();
+    SceneObject* sensor = Box("Sensor", {0, 5, 0}, {1, 1, 1});
+    sensor->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* sensorCounter = sensor->AddComponent<PhysicsTestTriggerCounter>();
+    // A static trigger beside the zone from the start: neither moves, nothing is heard.
+    SceneObject* still = Box("Still", {1.8f, 0, 0}, {2, 2, 2});
+    still->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* stillCounter = still->AddComponent<PhysicsTestTriggerCounter>();
+    Rigidbody* rb = sensor->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->SetVelocity({0, -5, 0});
+    Frames(40);  // passes through the zone and out below
+    EXPECT_EQ(zoneCounter->enters, 1);
+    EXPECT_EQ(sensorCounter->enters, 1);
+    EXPECT_EQ(stillCounter->enters, 0);
+    EXPECT_EQ(zoneCounter->others, (std::vector<std::string>{"Sensor"}));
 }
 
 }  // namespace

@@ -49,14 +49,18 @@ CharacterDesc CharacterController::Desc(Vector3 position, Quaternion rotation, V
 }
 
 void CharacterController::SyncPhysics(PhysicsWorld& world) {
+    if (!dirty_ && character_.valid() && CheckChain() == ChainState::Unchanged && MakeKey() == builtKey_ &&
+        gameObject()->layer == builtLayer_)
+        return;
     Transform* t = transform();
     const Vector3 p = t->position();
     const Quaternion q = t->rotation();
     const Vector3 s = t->lossyScale();
+    SnapChain();
     // The centre offset turns with the object, so a turn with an off-axis centre reshapes it too.
-    const bool reshaped = !Same(s, syncedScale_) || MakeKey() != builtKey_ ||
-                          (!Same(center, Vector3::zero()) &&
-                           !Same(q * Vector3::Scale(center, s), syncedRotation_ * Vector3::Scale(center, s)));
+    const Vector3 offset = q * Vector3::Scale(center, s);
+    const bool reshaped =
+        !Same(s, syncedScale_) || MakeKey() != builtKey_ || (offset - builtOffset_).sqrMagnitude() > 1e-8f;
     if (dirty_ || !character_.valid() || reshaped || gameObject()->layer != builtLayer_) {
         RemovePhysics(world);
         PhysicsSystem& sys = PhysicsSystem::Instance();
@@ -65,6 +69,7 @@ void CharacterController::SyncPhysics(PhysicsWorld& world) {
         dirty_ = false;
         builtKey_ = MakeKey();
         builtLayer_ = gameObject()->layer;
+        builtOffset_ = offset;
         syncedPosition_ = p;
         syncedRotation_ = q;
         syncedScale_ = s;
@@ -107,6 +112,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     transform()->SetPosition(after);
     // What the transform reads back is what the next sync compares against.
     syncedPosition_ = transform()->position();
+    SnapChain();
     if (!Same(syncedPosition_, after)) world.SetCharacterPosition(character_, syncedPosition_);
     return flags_;
 }

@@ -41,7 +41,8 @@ private:
     CharacterId character_;
     CollisionFlags flags_ = CollisionFlags::None;
     Vector3 velocity_{};
-    float fallSpeed_ = 0;  // SimpleMove's accumulated fall
+    Vector3 builtOffset_{};  // the capsule's centre offset in world axes, as built
+    float fallSpeed_ = 0;    // SimpleMove's accumulated fall
 };
 
 }  // namespace kx

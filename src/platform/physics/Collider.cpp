@@ -69,15 +69,32 @@ Collider::ShapeKey Collider::MakeKey() const {
     return key;
 }
 
+Collider::ChainState Collider::CheckChain() const {
+    // The local poses up the parent chain, compared as raw numbers: far cheaper than deriving the
+    // world pose, and exact (any write shows). Another chain of parents means a new parent.
+    size_t i = 0;
+    bool moved = false;
+    for (const Transform* t = transform(); t; t = t->parent(), ++i) {
+        if (i >= chain_.size() || chain_[i].transform != t) return ChainState::Reparented;
+        const ChainLink& l = chain_[i];
+        if (!moved && (!Same(l.position, t->localPosition()) || !Same(l.rotation, t->localRotation()) ||
+                       !Same(l.scale, t->localScale())))
+            moved = true;
+    }
+    if (i != chain_.size()) return ChainState::Reparented;
+    return moved ? ChainState::Moved : ChainState::Unchanged;
+}
+
+void Collider::SnapChain() {
+    chain_.clear();
+    for (const Transform* t = transform(); t; t = t->parent())
+        chain_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+}
+
 void Collider::SyncPhysics(PhysicsWorld& world) {
-    Transform* t = transform();
-    const bool full = followsRotationAndScale();
-    const Vector3 p = t->position();
-    const Quaternion q = full ? t->rotation() : Quaternion::identity();
-    const Vector3 s = full ? t->lossyScale() : Vector3::one();
     Rigidbody* rb = rb_.get();
     if (!dirty_) {
-        if (!body_.valid() || !Same(s, syncedScale_) || MakeKey() != builtKey_) dirty_ = true;
+        if (!body_.valid() || MakeKey() != builtKey_) dirty_ = true;
         // A Rigidbody that went away (its object left the hierarchy) or changed how it simulates.
         else if (rb_.anchor() && (!rb || !rb->registered_))
             dirty_ = true;
@@ -85,18 +102,30 @@ void Collider::SyncPhysics(PhysicsWorld& world) {
                               rb->drag != builtDrag_ || rb->angularDrag != builtAngularDrag_))
             dirty_ = true;
     }
-    if (dirty_) {
-        BuildBody(world, p, q, s);
-        return;
+    const ChainState chain = dirty_ ? ChainState::Moved : CheckChain();
+    // Under a new parent it may belong to another Rigidbody, or to none.
+    if (chain == ChainState::Reparented && !chain_.empty()) dirty_ = true;
+    const bool moved = dirty_ || chain != ChainState::Unchanged;
+    if (moved) {
+        Transform* t = transform();
+        const bool full = followsRotationAndScale();
+        const Vector3 p = t->position();
+        const Quaternion q = full ? t->rotation() : Quaternion::identity();
+        const Vector3 s = full ? t->lossyScale() : Vector3::one();
+        SnapChain();
+        if (dirty_ || !Same(s, syncedScale_)) {
+            BuildBody(world, p, q, s);
+            return;
+        }
+        if (!Same(p, syncedPosition_) || !Same(q, syncedRotation_)) {
+            world.SetTransform(body_, p, q);
+            syncedPosition_ = p;
+            syncedRotation_ = q;
+        }
     }
     if (gameObject()->layer != builtLayer_) {
         builtLayer_ = gameObject()->layer;
         world.SetLayer(body_, builtLayer_);
-    }
-    if (!Same(p, syncedPosition_) || !Same(q, syncedRotation_)) {
-        world.SetTransform(body_, p, q);
-        syncedPosition_ = p;
-        syncedRotation_ = q;
     }
     if (primary_) {
         if (rb->mass != builtMass_) {

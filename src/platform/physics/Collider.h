@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/physics/Bounds.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -51,6 +52,11 @@ protected:
     virtual bool movesByItself() const;
     void MarkDirty();
     ShapeKey MakeKey() const;
+    // Whether a transform from this object up to its root changed since SnapChain, or the chain
+    // of parents itself.
+    enum class ChainState { Unchanged, Moved, Reparented };
+    ChainState CheckChain() const;
+    void SnapChain();
 
     std::uint64_t physicsKey_ = 0;  // the userData of its body or character; 0 until first built
     bool registered_ = false;       // enabled and active: known to the physics system
@@ -60,6 +66,13 @@ protected:
     int builtLayer_ = 0;
     Vector3 syncedPosition_{}, syncedScale_{1, 1, 1};
     Quaternion syncedRotation_ = Quaternion::identity();
+    struct ChainLink {
+        const Transform* transform;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    std::vector<ChainLink> chain_;  // local poses up to the root as last synced
 
 private:
     friend class PhysicsSystem;

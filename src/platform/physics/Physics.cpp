@@ -8,6 +8,7 @@
 namespace kx {
 
 bool Physics::queriesHitTriggers = true;
+bool Physics::autoSyncTransforms = true;
 
 namespace {
 
@@ -18,7 +19,10 @@ bool HitTriggers(QueryTriggerInteraction q) {
 
 PhysicsSystem& Synced() {
     PhysicsSystem& sys = PhysicsSystem::Instance();
-    sys.SyncTransforms();
+    if (Physics::autoSyncTransforms)
+        sys.SyncTransforms();
+    else
+        sys.FlushPending();
     return sys;
 }
 

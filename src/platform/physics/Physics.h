@@ -35,6 +35,10 @@ public:
     static constexpr int AllLayers = ~0;
     // Whether queries with QueryTriggerInteraction::UseGlobal hit triggers.
     static bool queriesHitTriggers;
+    // Whether each query first pushes moved transforms to the physics world (a check of every
+    // collider's transform chain). Off, queries see the poses of the last physics step, plus
+    // colliders created, enabled or edited since; SyncTransforms() pushes the rest by hand.
+    static bool autoSyncTransforms;
 
     static Vector3 gravity();
     static void SetGravity(Vector3 g);

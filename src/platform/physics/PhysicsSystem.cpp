@@ -28,21 +28,25 @@ void PhysicsSystem::Restart(World& w) {
     rigidbodies_.clear();
     byKey_.clear();
     world_ = std::make_unique<PhysicsWorld>();
-    w.hooks.physicsStep = &PhysicsSystem::StepHook;
+    EnsureHook();
 }
 
 void PhysicsSystem::StepHook(float dt) {
     Instance().Step(dt);
 }
 
+void PhysicsSystem::EnsureHook() {
+    // A hook replaced by someone else since (a back end that sets all hooks anew) is put back.
+    auto& hook = owner_->hooks.physicsStep;
+    auto* fn = hook.target<void (*)(float)>();
+    if (!fn || *fn != &PhysicsSystem::StepHook) hook = &PhysicsSystem::StepHook;
+}
+
 void PhysicsSystem::Register(Collider* c) {
     if (c->registered_) return;
     c->registered_ = true;
     colliders_.push_back(c);
-    // A hook replaced by someone else since (a runner's reset of all hooks) is put back.
-    auto& hook = owner_->hooks.physicsStep;
-    auto* fn = hook.target<void (*)(float)>();
-    if (!fn || *fn != &PhysicsSystem::StepHook) hook = &PhysicsSystem::StepHook;
+    EnsureHook();
     c->dirty_ = true;
     QueueBuild(c);
 }
@@ -60,6 +64,7 @@ void PhysicsSystem::Register(Rigidbody* rb) {
     if (rb->registered_) return;
     rb->registered_ = true;
     rigidbodies_.push_back(rb);
+    EnsureHook();
     rb->MarkMembersDirty(nullptr);
 }
 
@@ -125,6 +130,7 @@ void PhysicsSystem::Step(float dt) {
         t->SetRotation(rotation);
         p->syncedPosition_ = p->transform()->position();
         p->syncedRotation_ = p->transform()->rotation();
+        p->SnapChain();
         // The transform may round the pose; the body keeps its own exact one.
         for (auto& m : rb->members_)
             if (m && m.get() != p) m->SyncPhysics(*world_);

@@ -48,6 +48,7 @@ private:
     void Restart(World& w);
     void DeliverTriggers();
     static void StepHook(float dt);
+    void EnsureHook();
 
     World* owner_ = nullptr;
     std::unique_ptr<PhysicsWorld> world_;

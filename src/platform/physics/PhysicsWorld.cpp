@@ -568,7 +568,9 @@ void PhysicsWorld::Impl::DetectTriggers() {
         for (const btCollisionObject* other : candidates) {
             if (other == trigger.body.get()) continue;
             const OwnerRecord* owner = OwnerOf(other);
-            if (!owner || owner->isTrigger || !owner->enabled) continue;
+            if (!owner || !owner->enabled) continue;
+            // Two triggers make one pair, filed under the one with the lower index.
+            if (owner->isTrigger && (owner->kind != kOwnerBody || owner->index < trigger.index)) continue;
             if (!Overlapping(trigger.body.get(), const_cast<btCollisionObject*>(other))) continue;
             now.push_back({trigger.index, trigger.generation, owner->kind, owner->index, owner->generation});
         }

@@ -102,6 +102,7 @@ struct RayHit {
 };
 
 // A collider began to overlap a trigger: exactly one of otherBody / otherCharacter is valid.
+// Two overlapping triggers are one event (either may be `trigger`).
 struct TriggerEvent {
     BodyId trigger;
     std::uint64_t triggerUserData = 0;

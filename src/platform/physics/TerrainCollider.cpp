@@ -14,9 +14,10 @@ Terrain* TerrainCollider::terrain() const {
 bool TerrainCollider::MakeShape(Vector3 /*scale*/, ShapeDesc& shape, Vector3& offset) const {
     Terrain* t = terrain();
     if (!t) return false;
-    if (t->heights().empty()) t->Rebuild();
     const int n = t->samples();
-    if (n < 2 || t->heights().size() != std::size_t(n) * std::size_t(n)) return false;
+    // Heights not made yet (the collider came first) or made for another resolution.
+    if (t->heights().size() != std::size_t(n) * std::size_t(n)) t->Rebuild();
+    if (t->heights().size() != std::size_t(n) * std::size_t(n)) return false;
     HeightfieldShape field;
     field.width = n;
     field.depth = n;
