@@ -80,7 +80,7 @@ TEST_F(SceneRendererTest, DrawsActiveEnabledRenderersTerrainAndLines) {
     ASSERT_EQ(upper.size(), 1u);
     ExpectColor(lower[0]->color, {0.5f, 0.5f, 0.5f, 0.5f});
     ExpectColor(upper[0]->color, {1, 0.5f, 0.5f, 0.5f});
-    EXPECT_EQ(upper[0]->mesh, MeshData::SharedPrimitive(PrimitiveType::Sphere));
+    EXPECT_NEAR(upper[0]->mesh->boundsMax[1], 0.5f, 1e-4f);  // a sphere of diameter 1 (of some detail)
     Vector3 top = lower[0]->model.MultiplyPoint3x4(Vector3(0, 0.5f, 0));  // the cube part is 2 tall, x2
     EXPECT_NEAR(top.y, 4.0f, 1e-4f);
     Vector3 side = upper[0]->model.MultiplyPoint3x4(Vector3(1, 0, 0));  // rotated 90 about y: +x goes to -z
@@ -184,6 +184,32 @@ TEST_F(SceneRendererTest, MeshesAndTexturesAreMadeOncePerAssetAndRevision) {
     ExpectColor(DrawsAt(frame, {10, 6, 0})[0]->color, {1, 0.5f, 0.5f, 0.5f});
 }
 
+TEST_F(SceneRendererTest, DistantRoundPrimitivesDrawCoarser) {
+    Load("World");
+    auto* box = Find("/Box");
+    box->GetComponent<MeshRenderer>()->mesh = AssetDatabase::Instance().LoadMesh("sphere");
+    const auto full = MeshData::SharedPrimitive(PrimitiveType::Sphere);
+    auto trianglesAt = [&](float z) {
+        box->transform().SetPosition(Vector3(0, 2, z));
+        renderer.BuildScene(frame);
+        auto d = DrawsAt(frame, {0, 2, z});
+        EXPECT_EQ(d.size(), 1u);
+        return d.empty() ? size_t(0) : d[0]->mesh->triangleCount();
+    };
+    // The camera is at z -10: close, farther, far.
+    const size_t near = trianglesAt(-8), middle = trianglesAt(5), far = trianglesAt(60);
+    EXPECT_EQ(near, full->triangleCount());
+    EXPECT_LT(middle, near);
+    EXPECT_LT(far, middle);
+    EXPECT_GT(far, 0u);
+    // A zoomed scope brings the detail back.
+    Find("/Main")->GetComponent<Camera>()->fieldOfView = 2;
+    EXPECT_EQ(trianglesAt(60), full->triangleCount());
+    // Cubes have only one level.
+    box->GetComponent<MeshRenderer>()->mesh = AssetDatabase::Instance().LoadMesh("cube");
+    EXPECT_EQ(trianglesAt(60), MeshData::SharedPrimitive(PrimitiveType::Cube)->triangleCount());
+}
+
 // ---------------------------------------------------------------- interface
 
 template <class T>
@@ -254,6 +280,17 @@ TEST_F(SceneRendererTest, WidgetsDrawInCanvasOrderThenHierarchyOrderWithTopLeftR
     // The slider: its track over the whole rect and the fill to its value.
     EXPECT_NE(QuadAt(list, {440, 110 - 10, 400, 20}), nullptr);
     EXPECT_NE(QuadAt(list, {440, 110 - 10, 200, 20}), nullptr);
+}
+
+TEST_F(SceneRendererTest, TextWrapsOnlyWhenTheLinesFitTheRectangle) {
+    Load("Ui");
+    UiDrawList list;
+    renderer.BuildUi(list);
+    ASSERT_NE(TextOf(list, "WIDE PARAGRAPH TEXT"), nullptr);
+    ASSERT_NE(TextOf(list, "WIDE TITLE TEXT"), nullptr);
+    EXPECT_TRUE(TextOf(list, "WIDE PARAGRAPH TEXT")->style.wrap);  // tall enough for three lines
+    EXPECT_FALSE(TextOf(list, "WIDE TITLE TEXT")->style.wrap);    // one line high: overflows instead
+    EXPECT_TRUE(TextOf(list, "back")->style.wrap);                 // fits either way
 }
 
 TEST_F(SceneRendererTest, ALargerWindowScalesRectsAndTextUniformly) {

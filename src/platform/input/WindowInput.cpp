@@ -64,7 +64,6 @@ void WindowInput::Apply(const InputEvents& e, float dt, bool takePointerPresses)
         for (int b = 0; b < 3; ++b) Input::SetMouseButton(b, false);
     }
     padFire_ = padFire;
-    Input::SetTouchCount(e.mouseHeld[0] ? 1 : 0);
 
     float lookX = e.mouseDeltaX * kMouseAxisPerPixel, lookY = e.mouseDeltaY * kMouseAxisPerPixel;
     float moveX = KeyAxis(e, "A", "LeftArrow", "D", "RightArrow");

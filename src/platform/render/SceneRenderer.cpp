@@ -10,6 +10,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/TrueTypeFont.h"
 #include "platform/ui/Widgets.h"
 
 namespace kx {
@@ -32,6 +34,18 @@ Color WithAlpha(Color c, float alpha) {
 
 Color Tint(Color c, float rgb) { return Color(c.r * rgb, c.g * rgb, c.b * rgb, c.a); }
 
+// Text wraps at spaces, as the usual engines' text does, unless the extra lines would not fit the
+// rectangle's height (a title laid out for another font's widths): then it stays on one line and
+// may overflow sideways, which reads better than lines cut off or spilling over what is above.
+bool Wraps(const std::string& text, const TextStyle& style, const UiRect& rect) {
+    TrueTypeFont* font = TrueTypeFont::Default(style.font);
+    if (!font) return true;
+    const TextSize wrapped = TextLayout::Measure(font, text, style.size, rect.width, style.lineSpacing);
+    if (wrapped.height <= rect.height + 0.5f) return true;
+    const TextSize single = TextLayout::Measure(font, text, style.size, 0, style.lineSpacing);
+    return single.height >= wrapped.height;
+}
+
 // A rect transform's screen rectangle (origin bottom-left) as a draw-list rectangle (top-left).
 UiRect ToDrawRect(const Rect& screen) {
     return UiRect{screen.x, static_cast<float>(Screen::height()) - screen.y - screen.height, screen.width,
@@ -40,7 +54,18 @@ UiRect ToDrawRect(const Rect& screen) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() = default;
+SceneRenderer::SceneRenderer() {
+    // Coarser copies of the round primitives (the full ones have 24 segments) and the plane.
+    auto make = [](MeshData m) { return std::make_shared<const MeshData>(std::move(m)); };
+    lods_.push_back({MeshData::SharedPrimitive(PrimitiveType::Sphere).get(), make(MeshData::Sphere(12, 8)),
+                     make(MeshData::Sphere(8, 5))});
+    lods_.push_back({MeshData::SharedPrimitive(PrimitiveType::Capsule).get(), make(MeshData::Capsule(12, 4)),
+                     make(MeshData::Capsule(8, 2))});
+    lods_.push_back({MeshData::SharedPrimitive(PrimitiveType::Cylinder).get(), make(MeshData::Cylinder(12)),
+                     make(MeshData::Cylinder(8))});
+    lods_.push_back({MeshData::SharedPrimitive(PrimitiveType::Plane).get(), make(MeshData::Plane(3)),
+                     make(MeshData::Plane(1))});
+}
 SceneRenderer::~SceneRenderer() = default;
 
 // ---------------------------------------------------------------- caches
@@ -140,12 +165,38 @@ void SceneRenderer::BuildScene(RenderFrame& frame) {
     frame.fog.end = std::min(fogEnd, cam->farClipPlane);
     frame.fog.start = std::min(fogStart, frame.fog.end * 0.5f);
 
+    ApplyLevelOfDetail(frame, cam->fieldOfView);
+
     frame.light = RenderLight{};
     if (firstLight_) {
         frame.light.direction = firstLight_->transform()->forward();
         frame.light.color = firstLight_->color;
         frame.light.intensity = firstLight_->intensity;
         frame.light.ambient = firstLight_->ambient;
+    }
+}
+
+void SceneRenderer::ApplyLevelOfDetail(RenderFrame& frame, float fieldOfView) const {
+    const float tanHalf = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
+    const float focal = static_cast<float>(Screen::height()) * 0.5f / tanHalf;  // pixels per unit at 1 m
+    const Vector3 eye = frame.camera.position;
+    for (MeshDraw& d : frame.meshes) {
+        const LodLevels* lod = nullptr;
+        for (const LodLevels& l : lods_)
+            if (l.full == d.mesh.get()) lod = &l;
+        if (!lod) continue;
+        const Matrix4x4& m = d.model;
+        const float sx = Vector3(m.m[0], m.m[1], m.m[2]).magnitude();
+        const float sy = Vector3(m.m[4], m.m[5], m.m[6]).magnitude();
+        const float sz = Vector3(m.m[8], m.m[9], m.m[10]).magnitude();
+        const auto& c = d.mesh->sphereCenter;
+        const Vector3 centre = m.MultiplyPoint3x4(Vector3(c[0], c[1], c[2]));
+        const float radius = d.mesh->sphereRadius * std::max(sx, std::max(sy, sz));
+        const float distance = (centre - eye).magnitude();
+        if (distance <= radius) continue;
+        const float pixels = radius * focal / distance;
+        if (pixels < lodLowPixels) d.mesh = lod->low;
+        else if (pixels < lodMediumPixels) d.mesh = lod->medium;
     }
 }
 
@@ -264,7 +315,7 @@ void SceneRenderer::DrawWidget(const UiItem& item, UiDrawList& list) {
             style.font = text->bold ? FontStyle::Bold : FontStyle::Regular;
             style.size = static_cast<float>(text->fontSize) * scale;
             style.alignment = text->alignment;
-            style.wrap = true;
+            style.wrap = Wraps(text->text, style, rect);
             list.AddText(rect, text->text, style, color);
         } else if (auto* image = dynamic_cast<Image*>(g)) {
             UiQuad q;
@@ -298,9 +349,9 @@ void SceneRenderer::BuildUi(UiDrawList& list) {
         style.font = label.style.bold ? FontStyle::Bold : FontStyle::Regular;
         style.size = label.style.fontSize > 0 ? static_cast<float>(label.style.fontSize) : kDefaultGuiFontSize;
         style.alignment = label.style.alignment;
-        style.wrap = true;
-        list.AddText(UiRect{label.rect.x, label.rect.y, label.rect.width, label.rect.height}, label.text, style,
-                     label.style.normal.textColor);
+        const UiRect rect{label.rect.x, label.rect.y, label.rect.width, label.rect.height};
+        style.wrap = Wraps(label.text, style, rect);
+        list.AddText(rect, label.text, style, label.style.normal.textColor);
     }
 }
 

@@ -28,6 +28,11 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // Level of detail: a round primitive (sphere, capsule, cylinder) or a plane whose bounding
+    // sphere spans fewer pixels of radius than these draws with a coarser mesh of the same shape.
+    float lodMediumPixels = 60;
+    float lodLowPixels = 16;
+
     // Linear fog from fogStart to fogEnd metres in the sky's colour (never past the far plane).
     float fogStart = 60;
     float fogEnd = 240;
@@ -77,6 +82,12 @@ private:
         float alpha;  // a non-interactable button dims what it holds
     };
 
+    struct LodLevels {
+        const MeshData* full = nullptr;  // the shared primitive
+        std::shared_ptr<const MeshData> medium, low;
+    };
+
+    void ApplyLevelOfDetail(RenderFrame& frame, float fieldOfView) const;
     void Walk(SceneObject* object, const Matrix4x4& parentWorld, RenderFrame& frame);
     const std::vector<PartDraw>* PartsFor(const std::shared_ptr<Mesh>& mesh);
     std::shared_ptr<const MeshData> TerrainMesh(Terrain& terrain);
@@ -87,6 +98,7 @@ private:
     std::map<std::pair<const Texture*, bool>, TextureEntry> textures_;
     std::map<const Terrain*, TerrainEntry> terrains_;
     std::vector<UiItem> uiItems_;
+    std::vector<LodLevels> lods_;
     uint64_t frames_ = 0;
     // Found during the walk.
     Camera* firstCamera_ = nullptr;
