@@ -114,6 +114,26 @@ void BM_LoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The parts of a load: parsing the text, and building objects from the parsed document.
+void BM_LoadSceneParseOnly(benchmark::State& state) {
+    std::string text = GenerateScene(static_cast<int>(state.range(0)) / 10);
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+}
+BENCHMARK(BM_LoadSceneParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadSceneBuildOnly(benchmark::State& state) {
+    auto doc = nlohmann::json::parse(GenerateScene(static_cast<int>(state.range(0)) / 10));
+    kx::World::Reset();
+    for (auto _ : state) {
+        std::string name;
+        auto built = kx::SceneBuilder::BuildScene(doc, "bench.json", name);
+        state.PauseTiming();
+        built.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadSceneBuildOnly)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 
 KX_REGISTER(Spinner, kx::Behaviour)

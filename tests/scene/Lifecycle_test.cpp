@@ -274,3 +274,32 @@ TEST_F(Lifecycle, SendMessageCallsEveryComponentThatHasTheOperation) {
 }
 
 }  // namespace
+
+#include "platform/input/Input.h"
+
+namespace {
+
+// Input written between frames (as the runner's key, pointer and axis steps do) is seen in the
+// next frame; presses are edges of one frame; an axis resets after one frame.
+TEST_F(Lifecycle, InputSetBetweenFramesIsSeenByTheNextFrame) {
+    Input::Reset();
+    World::Current().hooks.sampleInput = [] { Input::Sample(); };
+    World::Current().hooks.endFrame = [] { Input::EndFrame(); };
+    LoadRecorders({"A"});
+    std::vector<std::string> seen;
+    Hook("A.Update", [&](Recorder&) {
+        seen.push_back(std::string(Input::GetKeyDown("Escape") ? "down " : "") + (Input::GetKey("Escape") ? "held " : "") +
+                       (Input::GetMouseButtonDown(0) ? "click " : "") + "x=" + std::to_string(Input::GetAxis("Mouse X")));
+    });
+    Frames(1);
+    Input::SetKey("Escape", true);
+    Input::SetMouseButton(0, true);
+    Input::SetAxis("Mouse X", 0.5f);
+    Frames(2);
+    Input::SetKey("Escape", false);
+    Frames(1);
+    EXPECT_THAT(seen, ElementsAre("x=0.000000", "down held click x=0.500000", "held x=0.000000", "x=0.000000"));
+    Input::Reset();
+}
+
+}  // namespace

@@ -280,3 +280,54 @@ TEST_F(Copies, GoodValuesOfEveryKindRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every registered component type with its default values survives a copy of a live object: what
+// Serialize writes, the builder reads back (a copy that threw would throw into game code).
+TEST_F(Copies, EveryRegisteredComponentTypeCopies) {
+    for (const auto& name : Registry::Instance().TypeNames()) {
+        const TypeInfo* type = Registry::Instance().Find(name);
+        if (!type->create) continue;
+        SCOPED_TRACE(name);
+        auto* obj = SceneObject::Create("Holder " + name);
+        obj->AddComponent(*type);
+        SceneObject* copy = nullptr;
+        EXPECT_NO_THROW(copy = SceneObject::Instantiate(obj));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->GetComponent(name), nullptr);
+        // Every field reads the same in the copy as in the original.
+        void* a = type->self(obj->GetComponent(name));
+        void* b = type->self(copy->GetComponent(name));
+        for (const TypeInfo* t = type; t; t = t->base())
+            for (auto& f : t->fields) {
+                json fa = f.get(a, WriteCtx{}), fb = f.get(b, WriteCtx{});
+                if (fa.is_object() && fa.contains("oid")) continue;  // references name their own object
+                EXPECT_EQ(fa, fb) << f.name;
+            }
+    }
+    Frames(2);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of each object of a scene of built-in components serializes exactly as its original.
+TEST_F(Copies, CopiesOfBuiltInObjectsSerializeLikeTheirOriginals) {
+    AssetDatabase::Instance().SetRoot(kxtest::FixtureDir("steps"));
+    std::string name;
+    auto built = SceneBuilder::BuildSceneFile("scenes/Range.json", name);
+    std::vector<SceneObject*> roots;
+    for (auto& b : built) roots.push_back(World::Current().AddRoot(std::move(b)));
+    World::Current().Activate(roots);
+    Frames(1);
+    for (auto* r : roots) {
+        SCOPED_TRACE(r->name());
+        auto* copy = SceneObject::Instantiate(r);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(SceneBuilder::Serialize(*copy).dump(), SceneBuilder::Serialize(*r).dump());
+    }
+}
+
+}  // namespace

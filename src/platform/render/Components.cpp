@@ -59,9 +59,10 @@ void Light::Reflect(TypeBuilder<Light>& t) {
 // ---------------------------------------------------------------- MeshRenderer
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (materials.empty())
-        materials.push_back(std::move(m));
-    else
+    if (materials.empty()) {
+        // No material stays no material (a copy writes back the null it read), not a null slot.
+        if (m) materials.push_back(std::move(m));
+    } else
         materials[0] = std::move(m);
 }
 

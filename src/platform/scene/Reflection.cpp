@@ -352,6 +352,8 @@ MemberPath ParseMemberPath(const std::string& text) {
             std::string num = text.substr(i + 1, close - i - 1);
             if (num.empty() || !std::all_of(num.begin(), num.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 throw LoadError("bad index in \"" + text + "\"");
+            // std::stoul would throw past its range; no array is that long anyway.
+            if (num.size() > 9) throw LoadError("index " + num + " out of range in \"" + text + "\"");
             p.rest.emplace_back(static_cast<size_t>(std::stoul(num)));
             i = close + 1;
         } else {

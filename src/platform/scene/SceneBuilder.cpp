@@ -17,8 +17,8 @@ using IdMap = std::map<std::string, SceneObject*>;
 struct PendingFields {
     Component* component;
     const TypeInfo* type;
-    json fields;
-    std::string base;  // JSON path of "fields"
+    const json* fields;  // inside the document being built, or a template copy the builder keeps
+    std::string base;    // JSON path of "fields"
     std::shared_ptr<IdMap> ids;
     std::string file;  // the file the fields come from (a template's own file for its copies)
 };
@@ -40,6 +40,7 @@ struct Expansion {
 struct Builder {
     std::string file;
     std::vector<PendingFields> pending;
+    std::vector<std::shared_ptr<json>> keep;  // template copies that pending fields point into
 
     [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
         throw LoadError(file + ": " + path + ": " + reason);
@@ -111,7 +112,9 @@ struct Builder {
         static const std::set<std::string> overridable = {"template", "name", "id", "tag", "active",
                                                           "position", "rotation", "scale", "layer"};
         if (!t->root.is_object()) Fail(path + ".template", t->file + ": a template must be a JSON object");
-        json merged = t->root;
+        auto mergedDoc = std::make_shared<json>(t->root);
+        json& merged = *mergedDoc;
+        keep.push_back(mergedDoc);
         for (auto& [k, v] : j.items()) {
             if (!overridable.count(k)) Fail(path + "." + k, "a template copy cannot override \"" + k + "\"");
             if (k != "template" && k != "id") merged[k] = v;
@@ -119,9 +122,10 @@ struct Builder {
         // References inside the template point into this copy: it gets its own ids (the template's
         // own, its root's included; the id given here names the copy in the enclosing file).
         auto inner = std::make_shared<IdMap>();
-        Builder sub{t->file, {}};
+        Builder sub{t->file, {}, {}};
         auto obj = sub.BuildObject(merged, "$", inner, depth);
         for (auto& p : sub.pending) pending.push_back(std::move(p));
+        for (auto& k : sub.keep) keep.push_back(std::move(k));
         if (j.contains("id")) {
             if (!j["id"].is_string()) Fail(path + ".id", "expected a string id");
             std::string id = j["id"];
@@ -148,7 +152,7 @@ struct Builder {
         obj.AdoptComponent(std::move(c), type);
         if (j.contains("fields")) {
             if (!j["fields"].is_object()) Fail(path + ".fields", "expected an object of fields");
-            pending.push_back({raw, type, j["fields"], path + ".fields", ids, file});
+            pending.push_back({raw, type, &j["fields"], path + ".fields", ids, file});
         }
     }
 
@@ -163,7 +167,7 @@ struct Builder {
                 return it == ids->end() ? nullptr : it->second;
             };
             void* self = p.type->self(p.component);
-            for (auto& [key, value] : p.fields.items()) {
+            for (auto& [key, value] : p.fields->items()) {
                 auto s = ctx.Enter(key);
                 const FieldInfo* f = p.type->FindField(key);
                 if (!f) ctx.Fail("unknown field \"" + key + "\" of " + p.type->name);
@@ -205,7 +209,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneBuilder::BuildSceneFile(const std
 std::vector<std::unique_ptr<SceneObject>> SceneBuilder::BuildScene(const json& doc, const std::string& file,
                                                                    std::string& sceneName) {
     return WithFile(file, [&] {
-        Builder b{file, {}};
+        Builder b{file, {}, {}};
         if (!doc.is_object()) b.Fail("$", "a scene file must be a JSON object");
         for (auto& [k, v] : doc.items())
             if (k != "scene" && k != "objects") b.Fail(k, "unknown scene property \"" + k + "\"");
@@ -226,7 +230,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneBuilder::BuildScene(const json& d
 std::unique_ptr<SceneObject> SceneBuilder::BuildTemplate(const Template& t) {
     Expansion expanding(t.name);
     return WithFile(t.file, [&] {
-        Builder b{t.file, {}};
+        Builder b{t.file, {}, {}};
         auto ids = std::make_shared<IdMap>();
         auto obj = b.BuildObject(t.root, "$", ids);
         b.ReadFields();
@@ -287,7 +291,7 @@ json SceneBuilder::Serialize(SceneObject& root) {
 
 std::unique_ptr<SceneObject> SceneBuilder::Clone(SceneObject& original) {
     json j = Serialize(original);
-    Builder b{"copy of " + original.name(), {}};
+    Builder b{"copy of " + original.name(), {}, {}};
     auto ids = std::make_shared<IdMap>();
     auto obj = b.BuildObject(j, "$", ids);
     b.ReadFields();
