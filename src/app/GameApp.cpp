@@ -295,6 +295,8 @@ bool WindowedGame::Step() {
     if (Cursor::visible() != d.cursorVisible) {
         d.cursorVisible = Cursor::visible();
         d.window->SetCursorVisible(d.cursorVisible);
+        // A hidden pointer is for mouse-look: hold it in the window so the motion never runs out.
+        d.window->SetRelativeMouse(!d.cursorVisible);
     }
     if (!d.options.screenshotPath.empty() && !d.timedScreenshotTaken && realTime() >= d.options.screenshotAfter) {
         d.timedScreenshotTaken = true;
