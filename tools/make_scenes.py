@@ -1561,9 +1561,9 @@ def gameplay_dialogs(coins_label_id="dlgCoins"):
             button("DoubleReward", "x2 REWARD  -  WATCH VIDEO", 0, 10, 520, 80, [g("doubleRewardBtn")], C_BLUE, 28,
                    id="doubleBtn"),
             cash_label("Coins", 0, -80, w=260),
-            btn("Next", "NEXT HUNT", 0, -175, "NextBtn", C_ACCENT, 300),
-            btn("Restart", "AGAIN", -230, -175, "restart", C_GREY, 180),
-            btn("Menu", "LEVELS", 230, -175, "mainMenu", C_GREY, 180)])], id="levelComplete", active=False),
+            btn("Next", "NEXT HUNT", 0, -175, "NextBtn", C_ACCENT, 290),
+            btn("Restart", "AGAIN", -245, -175, "restart", C_GREY, 170),
+            btn("Menu", "LEVELS", 245, -175, "mainMenu", C_GREY, 170)])], id="levelComplete", active=False),
         full_panel("LevelFailed", C_SHADE, [panel("Window", 0, 0, 700, 420, C_PANEL, [
             label("Title", "HUNT FAILED", 0, 140, 600, 70, 52, C_RED, bold=True),
             label("Sub", "The animals got away. Try again, hunter.", 0, 60, 600, 40, 26, C_DIM),
