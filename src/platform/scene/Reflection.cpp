@@ -201,7 +201,18 @@ void Serde<EventList>::Read(EventList& v, const json& j, ReadCtx& r) {
         }
         if (!e.contains("method") || !e["method"].is_string()) r.Fail("event entry without a method");
         entry.method = e["method"];
-        if (e.contains("arg")) entry.arg = e["arg"];
+        if (e.contains("arg")) {
+            entry.arg = e["arg"];
+            // An object argument is resolved while the file's ids are known; it is kept as the
+            // object's run-time id so the call finds it when the event is raised.
+            if (entry.arg.is_object() && entry.arg.contains("ref")) {
+                auto a = r.Enter("arg");
+                SceneObject* o = r.ResolveObject(entry.arg);
+                json resolved{{"oid", o->id()}};
+                if (entry.arg.contains("component")) resolved["component"] = entry.arg["component"];
+                entry.arg = resolved;
+            }
+        }
         if (e.contains("component")) {
             if (!e["component"].is_string()) r.Fail("component must be a type name");
             entry.component = e["component"];
