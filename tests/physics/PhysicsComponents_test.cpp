@@ -619,7 +619,8 @@ TEST_F(PhysicsComponents, TwoTriggersReportEachOtherOnceWhenOneMovesByItself) {
     Rigidbody* rb = sensor->AddComponent<Rigidbody>();
     rb->useGravity = false;
     rb->SetVelocity({0, -5, 0});
-    Frames(40);  // passes through the zone and out below
+    Frames(80);  // passes through the zone and out below
+    EXPECT_LT(sensor->transform().position().y, -2.0f);
     EXPECT_EQ(zoneCounter->enters, 1);
     EXPECT_EQ(sensorCounter->enters, 1);
     EXPECT_EQ(stillCounter->enters, 0);
