@@ -232,7 +232,14 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
     hooks.endGui = [self] { self->Draw(); };
 
     auto& world = World::Current();
-    if (!world.ReplaceSceneNow(0)) {
+    // Normally the splash; --scene starts elsewhere (screenshots, working on one screen; the
+    // run-long services of the splash are then absent, and the game runs without them).
+    int first = options.startScene.empty() ? 0 : world.SceneIndex(options.startScene);
+    if (first < 0) {
+        if (error) *error = "no scene \"" + options.startScene + "\" in the build list";
+        return nullptr;
+    }
+    if (!world.ReplaceSceneNow(first)) {
         if (error) *error = world.lastLoadError();
         return nullptr;
     }
