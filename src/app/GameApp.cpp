@@ -232,7 +232,14 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
     hooks.endGui = [self] { self->Draw(); };
 
     auto& world = World::Current();
-    if (!world.ReplaceSceneNow(0)) {
+    // Normally the splash; --scene starts elsewhere (screenshots, working on one screen; the
+    // run-long services of the splash are then absent, and the game runs without them).
+    int first = options.startScene.empty() ? 0 : world.SceneIndex(options.startScene);
+    if (first < 0) {
+        if (error) *error = "no scene \"" + options.startScene + "\" in the build list";
+        return nullptr;
+    }
+    if (!world.ReplaceSceneNow(first)) {
         if (error) *error = world.lastLoadError();
         return nullptr;
     }
@@ -295,6 +302,8 @@ bool WindowedGame::Step() {
     if (Cursor::visible() != d.cursorVisible) {
         d.cursorVisible = Cursor::visible();
         d.window->SetCursorVisible(d.cursorVisible);
+        // A hidden pointer is for mouse-look: hold it in the window so the motion never runs out.
+        d.window->SetRelativeMouse(!d.cursorVisible);
     }
     if (!d.options.screenshotPath.empty() && !d.timedScreenshotTaken && realTime() >= d.options.screenshotAfter) {
         d.timedScreenshotTaken = true;

@@ -12,6 +12,7 @@ struct AppOptions {
     std::string storePath;
     bool autoplay = false;
     bool headless = false;
+    std::string startScene;  // --scene: the scene to start in instead of the splash
     std::string env;  // autoplay: "normal" (default), "snow" or "desert"
     bool fullscreen = false;
     bool logFps = false;

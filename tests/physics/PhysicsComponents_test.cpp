@@ -619,11 +619,58 @@ TEST_F(PhysicsComponents, TwoTriggersReportEachOtherOnceWhenOneMovesByItself) {
     Rigidbody* rb = sensor->AddComponent<Rigidbody>();
     rb->useGravity = false;
     rb->SetVelocity({0, -5, 0});
-    Frames(40);  // passes through the zone and out below
+    Frames(80);  // passes through the zone and out below
+    EXPECT_LT(sensor->transform().position().y, -2.0f);
     EXPECT_EQ(zoneCounter->enters, 1);
     EXPECT_EQ(sensorCounter->enters, 1);
     EXPECT_EQ(stillCounter->enters, 0);
     EXPECT_EQ(zoneCounter->others, (std::vector<std::string>{"Sensor"}));
+}
+
+TEST_F(TerrainPhysics, TerrainEditsReachTheCollider) {
+    SceneObject* land = MakeTerrain();
+    Terrain* t = land->GetComponent<Terrain>();
+    RaycastHit hit;
+    const Vector3 probe{3.3f, 50, 7.9f};
+    // New noise, rebuilt by the terrain: the collider follows its revision.
+    t->seed = 99;
+    t->Rebuild();
+    ASSERT_TRUE(Physics::Raycast(probe, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 1 + t->SampleHeight(probe), 2e-3f);
+    // A new resolution without a rebuild: the collider makes the heights it needs.
+    t->resolution = 9;
+    ASSERT_TRUE(Physics::Raycast(probe, {0, -1, 0}, hit));
+    EXPECT_EQ(t->heights().size(), 81u);
+    EXPECT_NEAR(hit.point.y, 1 + t->SampleHeight(probe), 2e-3f);
+    // The terrain moved: so is its surface.
+    land->transform().SetPosition({-20, 3, -30});
+    ASSERT_TRUE(Physics::Raycast(probe, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 3 + t->SampleHeight(probe), 2e-3f);
+}
+
+TEST_F(PhysicsComponents, SimpleMoveWalksAndFallsUnderGravity) {
+    Ground();
+    SceneObject* player = SceneObject::Create("Player");
+    player->transform().SetPosition({0, 3, 0});
+    auto* cc = player->AddComponent<CharacterController>();
+    cc->center = {0, 1, 0};
+    // Falling from 3 m takes under a second; then it walks at 2 m/s along x (a frame's time each call).
+    bool landed = false;
+    float landedX = 0;
+    Frames(1);
+    for (int i = 0; i < 100; ++i) {
+        const bool grounded = cc->SimpleMove({2, 0, 0});
+        Frames(1);
+        if (grounded && !landed) {
+            landed = true;
+            landedX = player->transform().position().x;
+        }
+    }
+    ASSERT_TRUE(landed);
+    EXPECT_TRUE(cc->isGrounded());
+    EXPECT_NEAR(player->transform().position().y, 0, cc->skinWidth + 0.01f);
+    EXPECT_GT(player->transform().position().x, landedX + 0.5f);
+    EXPECT_NEAR(cc->velocity().x, 2, 0.05f);
 }
 
 }  // namespace

@@ -130,6 +130,17 @@ TEST_F(SceneRendererTest, CameraSkyFogAndLightComeFromTheScene) {
     renderer.BuildScene(frame);
     EXPECT_FLOAT_EQ(frame.camera.fieldOfView, 20);
 
+    // A camera of a higher depth draws over the main one while it is enabled.
+    auto* side = Find("/Side")->GetComponent<Camera>();
+    side->depth = 100;
+    renderer.BuildScene(frame);
+    EXPECT_FLOAT_EQ(frame.camera.fieldOfView, 40);
+    side->SetEnabled(false);
+    renderer.BuildScene(frame);
+    EXPECT_FLOAT_EQ(frame.camera.fieldOfView, 20);
+    side->SetEnabled(true);
+    side->depth = 0;
+
     // Without a main camera the first active one draws.
     Find("/Main")->SetActive(false);
     renderer.BuildScene(frame);

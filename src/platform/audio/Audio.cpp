@@ -126,7 +126,9 @@ void AudioMixer::OnEnable() {
     if (auto it = parameters.find("MusicVol"); it != parameters.end() && A().out) A().out->SetMusicGainDb(it->second);
 }
 
-void AudioMixer::Reflect(TypeBuilder<AudioMixer>& t) { t.field("parameters", &AudioMixer::parameters); }
+void AudioMixer::Reflect(TypeBuilder<AudioMixer>& t) {
+    t.field("parameters", &AudioMixer::parameters).method("SetFloat", &AudioMixer::SetFloat);
+}
 
 }  // namespace kx
 

@@ -20,13 +20,13 @@ std::shared_ptr<const SoundData> SoundData::FromWav(const uint8_t* bytes, size_t
     if (sampleRate <= 0 || channels < 1 || channels > 8) return fail("bad output format");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) return fail(SDL_GetError());
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return fail(std::string("not a readable WAV: ") + SDL_GetError());
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) return fail(std::string("not a readable WAV: ") + SDL_GetError());
 
     SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+    int needed = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
                                    static_cast<Uint8>(channels), sampleRate);
     if (needed < 0) {
         SDL_FreeWAV(buffer);

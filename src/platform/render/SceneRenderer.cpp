@@ -141,8 +141,10 @@ void SceneRenderer::BuildScene(RenderFrame& frame) {
     const Matrix4x4 identity = Matrix4x4::identity();
     for (auto& root : World::Current().roots()) Walk(root.get(), identity, frame);
 
+    // The main camera draws, unless an enabled camera of a higher depth draws over it (a kill
+    // view); without a main camera, the deepest one (the first of equals).
     Camera* cam = Camera::main();
-    if (!cam) cam = firstCamera_;
+    if (!cam || (firstCamera_ && firstCamera_->depth > cam->depth)) cam = firstCamera_;
     frame.drawScene = cam != nullptr;
     if (!cam) {
         frame.clearColor = Color::black();
@@ -239,7 +241,7 @@ void SceneRenderer::Walk(SceneObject* o, const Matrix4x4& parentWorld, RenderFra
             d.color = line->startColor;
             d.width = line->startWidth;
         } else if (auto* cam = dynamic_cast<Camera*>(c)) {
-            if (!firstCamera_) firstCamera_ = cam;
+            if (!firstCamera_ || cam->depth > firstCamera_->depth) firstCamera_ = cam;
         } else if (auto* light = dynamic_cast<Light*>(c)) {
             if (!firstLight_) firstLight_ = light;
         }

@@ -39,6 +39,8 @@ public:
 
     // Fills the scene part of the frame (camera, clear colour, fog, light, meshes, lines) from the
     // world; drawScene is false when no camera is active. Clears what the frame held before.
+    // The camera is the main one, or an enabled camera of a higher depth (it draws over the main
+    // one, as a kill view does); without a main camera the deepest active one.
     void BuildScene(RenderFrame& frame);
     // Appends every active canvas's widgets (canvas sorting order, then hierarchy order) and then
     // the labels of the last GUI pass, in window pixels with the origin at the top-left.
@@ -101,7 +103,7 @@ private:
     std::vector<LodLevels> lods_;
     uint64_t frames_ = 0;
     // Found during the walk.
-    Camera* firstCamera_ = nullptr;
+    Camera* firstCamera_ = nullptr;  // of the highest depth, first of equals
     Light* firstLight_ = nullptr;
 };
 

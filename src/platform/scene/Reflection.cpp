@@ -201,7 +201,18 @@ void Serde<EventList>::Read(EventList& v, const json& j, ReadCtx& r) {
         }
         if (!e.contains("method") || !e["method"].is_string()) r.Fail("event entry without a method");
         entry.method = e["method"];
-        if (e.contains("arg")) entry.arg = e["arg"];
+        if (e.contains("arg")) {
+            entry.arg = e["arg"];
+            // An object argument is resolved while the file's ids are known; it is kept as the
+            // object's run-time id so the call finds it when the event is raised.
+            if (entry.arg.is_object() && entry.arg.contains("ref")) {
+                auto a = r.Enter("arg");
+                SceneObject* o = r.ResolveObject(entry.arg);
+                json resolved{{"oid", o->id()}};
+                if (entry.arg.contains("component")) resolved["component"] = entry.arg["component"];
+                entry.arg = resolved;
+            }
+        }
         if (e.contains("component")) {
             if (!e["component"].is_string()) r.Fail("component must be a type name");
             entry.component = e["component"];
@@ -363,8 +374,10 @@ MemberPath ParseMemberPath(const std::string& text) {
     return p;
 }
 
-json NavigateJson(const json& root, const MemberPath& p) {
-    const json* cur = &root;
+namespace {
+// The sub-value a member path names inside a value read from the game.
+template <class J>
+J* Walk(J* cur, const MemberPath& p) {
     for (auto& seg : p.rest) {
         if (auto* idx = std::get_if<size_t>(&seg)) {
             if (!cur->is_array() || *idx >= cur->size())
@@ -376,23 +389,12 @@ json NavigateJson(const json& root, const MemberPath& p) {
             cur = &(*cur)[name];
         }
     }
-    return *cur;
+    return cur;
 }
+}  // namespace
 
-void AssignJson(json& root, const MemberPath& p, const json& value) {
-    json* cur = &root;
-    for (auto& seg : p.rest) {
-        if (auto* idx = std::get_if<size_t>(&seg)) {
-            if (!cur->is_array() || *idx >= cur->size())
-                throw LoadError("index " + std::to_string(*idx) + " out of range");
-            cur = &(*cur)[*idx];
-        } else {
-            auto& name = std::get<std::string>(seg);
-            if (!cur->is_object() || !cur->contains(name)) throw LoadError("no member \"" + name + "\"");
-            cur = &(*cur)[name];
-        }
-    }
-    *cur = value;
-}
+json NavigateJson(const json& root, const MemberPath& p) { return *Walk(&root, p); }
+
+void AssignJson(json& root, const MemberPath& p, const json& value) { *Walk(&root, p) = value; }
 
 }  // namespace kx

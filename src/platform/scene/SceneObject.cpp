@@ -233,16 +233,20 @@ std::vector<SceneObject*> SceneObject::FindGameObjectsWithTag(const std::string&
 }
 
 namespace {
-SceneObject* Place(std::unique_ptr<SceneObject> obj, SceneObject* parent) {
+// Puts a freshly built tree into the world under parent (or at the root). A given pose is the
+// world pose, set before the created and enabled steps run so they see where the copy stands.
+SceneObject* Place(std::unique_ptr<SceneObject> obj, SceneObject* parent, const Vector3* position = nullptr,
+                   const Quaternion* rotation = nullptr) {
+    if (!obj) return nullptr;
     SceneObject* raw = obj.get();
     auto& w = World::Current();
-    if (parent) {
+    if (parent)
         parent->AttachChild(std::move(obj));
-        if (parent->inWorld()) w.Activate({raw});
-    } else {
+    else
         w.AddRoot(std::move(obj));
-        w.Activate({raw});
-    }
+    if (position) raw->transform().SetPosition(*position);
+    if (rotation) raw->transform().SetRotation(*rotation);
+    if (!parent || parent->inWorld()) w.Activate({raw});
     return raw;
 }
 }  // namespace
@@ -253,46 +257,20 @@ SceneObject* SceneObject::Create(const std::string& name, SceneObject* parent) {
 
 SceneObject* SceneObject::Instantiate(const Template& tmpl, Vector3 position, Quaternion rotation,
                                       SceneObject* parent) {
-    auto obj = SceneBuilder::BuildTemplate(tmpl);
-    if (!obj) return nullptr;
-    obj->transform_.SetLocalPosition(position);
-    obj->transform_.SetLocalRotation(rotation);
-    SceneObject* raw = obj.get();
-    Place(std::move(obj), parent);
-    if (parent) {
-        raw->transform_.SetPosition(position);
-        raw->transform_.SetRotation(rotation);
-    }
-    return raw;
+    return Place(SceneBuilder::BuildTemplate(tmpl), parent, &position, &rotation);
 }
 
 SceneObject* SceneObject::Instantiate(const Template& tmpl, SceneObject* parent) {
-    auto obj = SceneBuilder::BuildTemplate(tmpl);
-    if (!obj) return nullptr;
-    return Place(std::move(obj), parent);
+    return Place(SceneBuilder::BuildTemplate(tmpl), parent);
 }
 
 SceneObject* SceneObject::Instantiate(SceneObject* original, Vector3 position, Quaternion rotation,
                                       SceneObject* parent) {
-    if (!original) return nullptr;
-    auto obj = SceneBuilder::Clone(*original);
-    if (!obj) return nullptr;
-    obj->transform_.SetLocalPosition(position);
-    obj->transform_.SetLocalRotation(rotation);
-    SceneObject* raw = obj.get();
-    Place(std::move(obj), parent);
-    if (parent) {
-        raw->transform_.SetPosition(position);
-        raw->transform_.SetRotation(rotation);
-    }
-    return raw;
+    return original ? Place(SceneBuilder::Clone(*original), parent, &position, &rotation) : nullptr;
 }
 
 SceneObject* SceneObject::Instantiate(SceneObject* original, SceneObject* parent) {
-    if (!original) return nullptr;
-    auto obj = SceneBuilder::Clone(*original);
-    if (!obj) return nullptr;
-    return Place(std::move(obj), parent);
+    return original ? Place(SceneBuilder::Clone(*original), parent) : nullptr;
 }
 
 void SceneObject::Destroy(SceneObject* object, float delay) {

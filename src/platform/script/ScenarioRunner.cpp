@@ -296,6 +296,7 @@ private:
         Input::Reset();
         EventSystem::Reset();
         AudioSystem::ResetCounts();
+        QualitySettings::SetQualityLevel(4);
         Application::ResetRecords();
         Application::SetHeadless(true);
         Sdk::Reset();
