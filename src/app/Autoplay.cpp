@@ -340,6 +340,7 @@ private:
             if (SceneObject* m = SceneObject::Find(levelPath + "/Mission")) mission = m->GetComponent("OnTrigerCall");
             int kills = static_cast<int>(FloatField(mission, "EnemyCount", 0));
             int needed = static_cast<int>(FloatField(mission, "LevelCompleteMission", 1));
+            if (kills > rep.kills) Log::line("autoplay: level " + std::to_string(level) + " kill " + std::to_string(kills));
             rep.kills = kills;
             // During an opening sequence the hunter is not there yet; after the last kill the
             // level ends by itself.

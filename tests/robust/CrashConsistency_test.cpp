@@ -94,7 +94,8 @@ nlohmann::json ReadJson(const fs::path& file) {
 }
 
 // Every component of the given type in a scene file.
-void FindComponents(const nlohmann::json& objects, const std::string& type, std::vector<nlohmann::json>& out) {
+void FindComponents(const nlohmann::json& objects, const std::string& type,
+                    std::vector<nlohmann::json>& out) {
     for (auto& o : objects) {
         for (auto& c : o.value("components", nlohmann::json::array()))
             if (c.value("type", "") == type) out.push_back(c.value("fields", nlohmann::json::object()));
@@ -110,17 +111,20 @@ struct Prices {
     static Prices FromAssets(const fs::path& assets) {
         Prices p;
         std::vector<nlohmann::json> sel;
-        FindComponents(ReadJson(assets / "scenes/KX_PlayerSelection.json")["objects"], "KX_PlayerSelection", sel);
+        FindComponents(ReadJson(assets / "scenes/KX_PlayerSelection.json")["objects"], "KX_PlayerSelection",
+                       sel);
         for (auto& s : sel)
             for (auto& pl : s["Players"])
-                p.weapons["UnlockedPlayer" + std::to_string(pl.value("playerID", -1))] = pl.value("CoinsPrice", 0);
+                p.weapons["UnlockedPlayer" + std::to_string(pl.value("playerID", -1))] =
+                    pl.value("CoinsPrice", 0);
         for (const char* scene : {"KX_Gameplay", "KX_Gameplay_Snow", "KX_Gameplay_Desert"}) {
             std::vector<nlohmann::json> ctl;
-            FindComponents(ReadJson(assets / "scenes" / (std::string(scene) + ".json"))["objects"], "KX_GameController",
-                           ctl);
+            FindComponents(ReadJson(assets / "scenes" / (std::string(scene) + ".json"))["objects"],
+                           "KX_GameController", ctl);
             for (auto& c : ctl)
                 for (auto& l : c["levels"])
-                    if (l.value("isRewardBase", false) && l.value("coinReward", 0) > 0) p.rewards.insert(l["coinReward"].get<int>());
+                    if (l.value("isRewardBase", false) && l.value("coinReward", 0) > 0)
+                        p.rewards.insert(l["coinReward"].get<int>());
         }
         return p;
     }
@@ -160,7 +164,9 @@ std::string CheckStep(const Profile& a, const Profile& b, const Prices& prices, 
     bool unlocked = false;
     for (int i = 0; i < 3; ++i) unlocked = unlocked || b.levels[i] > a.levels[i];
     if (!bought.empty()) {
-        if (d != -spent) err << "bought " << bought.size() << " item(s) for " << spent << " coins but coins changed by " << d << "; ";
+        if (d != -spent)
+            err << "bought " << bought.size() << " item(s) for " << spent << " coins but coins changed by "
+                << d << "; ";
         if (unlocked || b.gems != a.gems) err << "a purchase came with a reward; ";
         t.purchases += static_cast<int>(bought.size());
     } else if (d < 0) {
@@ -180,16 +186,15 @@ std::string CheckStep(const Profile& a, const Profile& b, const Prices& prices, 
 }
 
 // The game in a child process: no display, no sound device, the profile in `store`.
-const ChildProcess::EnvChanges kNoDevices = {{"DISPLAY", std::nullopt},
-                                             {"WAYLAND_DISPLAY", std::nullopt},
-                                             {"SDL_AUDIODRIVER", std::nullopt}};
+const ChildProcess::EnvChanges kNoDevices = {
+    {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_AUDIODRIVER", std::nullopt}};
 
 std::vector<std::string> GameArgs(long frames, const std::string& store) {
     return {KX_BINARY, "--autoplay", "--headless", "--frames", std::to_string(frames), "--store", store};
 }
 
 // Reads a finished or killed run's output: checks every ledger step starting from `from`,
-// counts the kills of completed levels. Returns the last profile the run logged.
+// counts the creatures killed. Returns the last profile the run logged.
 Profile CheckRun(const ChildProcess& c, Profile from, const Prices& prices, Tally& t, int& kills, int run) {
     for (const std::string& line : c.lines()) {
         Profile p;
@@ -198,11 +203,9 @@ Profile CheckRun(const ChildProcess& c, Profile from, const Prices& prices, Tall
             EXPECT_EQ(e, "") << "run " << run << ", in play";
             from = p;
         }
-        int k = 0;
-        if (line.rfind("autoplay: level ", 0) == 0 && line.find(" completed in ") != std::string::npos) {
-            auto open = line.find('(');
-            if (open != std::string::npos && std::sscanf(line.c_str() + open, "(%d kills", &k) == 1) kills += k;
-        }
+        // "autoplay: level 3 kill 2": a creature down (its level may not have ended before the kill).
+        int level = 0, k = 0;
+        if (std::sscanf(line.c_str(), "autoplay: level %d kill %d", &level, &k) == 2) ++kills;
     }
     return from;
 }
@@ -231,13 +234,33 @@ TEST(CrashConsistency, TheStepCheckTellsWholeStepsFromTornOnes) {
     };
     const Case cases[] = {
         {"nothing changed", start, true},
-        {"a weapon bought", with([](Profile& p) { p.coins -= 400; p.owned.insert("UnlockedPlayer1"); }), true},
-        {"an item bought", with([](Profile& p) { p.coins -= KX_Customization::ItemPrice; p.owned.insert("tyrePurchased12"); }), true},
-        {"a level won", with([](Profile& p) { p.coins += 150; p.levels[0] = 3; }), true},
-        {"a reward doubled", with([](Profile& p) { p.coins += 100; p.gems += 2; }), true},
+        {"a weapon bought", with([](Profile& p) {
+             p.coins -= 400;
+             p.owned.insert("UnlockedPlayer1");
+         }),
+         true},
+        {"an item bought", with([](Profile& p) {
+             p.coins -= KX_Customization::ItemPrice;
+             p.owned.insert("tyrePurchased12");
+         }),
+         true},
+        {"a level won", with([](Profile& p) {
+             p.coins += 150;
+             p.levels[0] = 3;
+         }),
+         true},
+        {"a reward doubled", with([](Profile& p) {
+             p.coins += 100;
+             p.gems += 2;
+         }),
+         true},
         {"coins taken, no item", with([](Profile& p) { p.coins -= 400; }), false},
         {"item without its coins", with([](Profile& p) { p.owned.insert("UnlockedPlayer1"); }), false},
-        {"a wrong price", with([](Profile& p) { p.coins -= 300; p.owned.insert("UnlockedPlayer1"); }), false},
+        {"a wrong price", with([](Profile& p) {
+             p.coins -= 300;
+             p.owned.insert("UnlockedPlayer1");
+         }),
+         false},
         {"an owned item lost", with([](Profile& p) { p.owned.clear(); }), false},
         {"a reward lost (coins back)", with([](Profile& p) { p.coins -= 150; }), false},
         {"a level opened without its reward", with([](Profile& p) { p.levels[0] = 3; }), false},
@@ -263,21 +286,27 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheProfileStaysWhole) {
     unsigned seed = 12;
     if (const char* s = std::getenv("KX_CRASH_SEED")) seed = static_cast<unsigned>(std::stoul(s));
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> early(0.2, 2.5), inHunt(0.0, 2.0), nearBuy(0.0, 0.003);
+    std::uniform_real_distribution<double> early(0.2, 1.5), inHunt(0.0, 1.0), nearBuy(0.0, 0.003);
 
     Profile disk;  // a fresh profile
     Tally t;
     int kills = 0, sigkills = 0, run = 0;
     auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    // Until 20 SIGKILLs have landed in a session of at least 20 kills and a few purchases (or 45 s).
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // Until 20 SIGKILLs have landed in a session of at least 20 kills and a few purchases (or 45 s;
+    // a waited-for moment that does not come within 2.5 s is a moment like any other). Restarts
+    // cost time in slow (sanitizer) builds: when the session is still short of kills or purchases
+    // by the 20th run, that run goes on until they are reached before it is killed.
     while ((sigkills < 20 || kills < 20 || t.purchases < 3) && elapsed() < 45) {
         ChildProcess c;
         ASSERT_TRUE(c.Start(GameArgs(100000000, store), kNoDevices));
         // Three kinds of moment in turn: anywhere in the run, during a hunt, just as a purchase
         // is made (a few milliseconds after the autoplay says it is buying).
         std::string when;
-        switch (run % 3) {
+        bool shortOfPlay = kills < 20 || t.purchases < 3;
+        switch (sigkills >= 19 && shortOfPlay ? 3 : run % 3) {
             case 0: {
                 double s = early(rng);
                 c.ReadFor(s);
@@ -285,17 +314,34 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheProfileStaysWhole) {
                 break;
             }
             case 1: {
-                c.WaitForLine([](const std::string& l) { return l.rfind("autoplay: KX_Gameplay", 0) == 0; }, 10);
+                c.WaitForLine([](const std::string& l) { return l.rfind("autoplay: KX_Gameplay", 0) == 0; },
+                              2.5);
                 double s = inHunt(rng);
                 c.ReadFor(s);
                 when = std::to_string(s) + " s into a hunt";
                 break;
             }
+            case 3: {
+                int k = kills, bought = t.purchases;
+                c.WaitForLine(
+                    [&](const std::string& l) {
+                        int level = 0, n = 0;
+                        if (std::sscanf(l.c_str(), "autoplay: level %d kill %d", &level, &n) == 2) ++k;
+                        if (l.rfind("autoplay: buying", 0) == 0) ++bought;
+                        return k >= 20 && bought >= 3;
+                    },
+                    std::max(1.0, 50 - elapsed()));
+                c.ReadFor(inHunt(rng) / 10);
+                when = "once the session had its kills and purchases";
+                break;
+            }
             default: {
-                bool buying = c.WaitForLine([](const std::string& l) { return l.rfind("autoplay: buying", 0) == 0; }, 10);
+                bool buying = c.WaitForLine(
+                    [](const std::string& l) { return l.rfind("autoplay: buying", 0) == 0; }, 2.5);
                 double s = nearBuy(rng);
                 std::this_thread::sleep_for(std::chrono::duration<double>(s));
-                when = buying ? std::to_string(s * 1000) + " ms after a purchase began" : "when no purchase came";
+                when = buying ? std::to_string(s * 1000) + " ms after a purchase began"
+                              : "when no purchase came";
                 break;
             }
         }
@@ -311,8 +357,8 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheProfileStaysWhole) {
         std::string log;
         disk = ReadStore(store, &log);
         ASSERT_EQ(log, "");
-        EXPECT_EQ(CheckStep(last, disk, prices, t), "") << "run " << run << ", killed " << when
-                                                        << ": the restart finds a profile the game never had";
+        EXPECT_EQ(CheckStep(last, disk, prices, t), "")
+            << "run " << run << ", killed " << when << ": the restart finds a profile the game never had";
         for (auto& e : fs::directory_iterator(dir))
             ASSERT_EQ(e.path().filename().string().find("corrupt"), std::string::npos)
                 << "the store was unreadable after the kill in run " << run << " (" << when << ")";
@@ -326,11 +372,15 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheProfileStaysWhole) {
 
     // After all that, the game starts and plays on from the same profile.
     ChildProcess c;
-    ASSERT_TRUE(c.Start(GameArgs(2500, store), kNoDevices));
+    ASSERT_TRUE(c.Start(GameArgs(1500, store), kNoDevices));
     bool timedOut = false;
-    int status = c.Wait(40, &timedOut);
+    int status = c.Wait(15, &timedOut);
     ASSERT_FALSE(timedOut);
-    EXPECT_EQ(status, 0) << c.output();
+    // 0, or 1 when the highest open level is longer than the 30 s of game time: an orderly end
+    // either way, with the closing line and nothing the autoplay got stuck on.
+    EXPECT_TRUE(status == 0 || status == 1) << c.output();
+    EXPECT_NE(c.output().find("autoplay endless: 1500 frames"), std::string::npos) << c.output();
+    EXPECT_EQ(c.output().find("; stopped: "), std::string::npos) << c.output();
     Profile last = CheckRun(c, disk, prices, t, kills, run);
     std::string log;
     disk = ReadStore(store, &log);

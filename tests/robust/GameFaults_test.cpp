@@ -19,9 +19,8 @@ using kxtest::ChildProcess;
 
 namespace {
 
-const ChildProcess::EnvChanges kNoDevices = {{"DISPLAY", std::nullopt},
-                                             {"WAYLAND_DISPLAY", std::nullopt},
-                                             {"SDL_AUDIODRIVER", std::nullopt}};
+const ChildProcess::EnvChanges kNoDevices = {
+    {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_AUDIODRIVER", std::nullopt}};
 
 struct GameRun {
     int status = -1;
@@ -40,7 +39,8 @@ struct GameRun {
     }
 };
 
-GameRun RunGame(std::vector<std::string> args, double limit, const ChildProcess::EnvChanges& env = kNoDevices) {
+GameRun RunGame(std::vector<std::string> args, double limit,
+                const ChildProcess::EnvChanges& env = kNoDevices) {
     args.insert(args.begin(), KX_BINARY);
     ChildProcess c;
     GameRun r;
@@ -57,7 +57,8 @@ class TempDir {
 public:
     TempDir() {
         static int n = 0;
-        path_ = fs::temp_directory_path() / ("kxhunt-faults-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+        path_ = fs::temp_directory_path() /
+                ("kxhunt-faults-" + std::to_string(getpid()) + "-" + std::to_string(n++));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -95,7 +96,8 @@ double ForeignCoins(const fs::path& file) {
     double v = -1;
     if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT amount FROM kv WHERE name = 'coins'", -1, &st, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT amount FROM kv WHERE name = 'coins'", -1, &st, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
             v = sqlite3_column_double(st, 0);
         sqlite3_finalize(st);
@@ -129,8 +131,8 @@ std::string Truncated(const fs::path& file) {
 std::string ForeignTable(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.string().c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE kv(name TEXT, amount REAL); INSERT INTO kv VALUES('coins', 5);", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db, "CREATE TABLE kv(name TEXT, amount REAL); INSERT INTO kv VALUES('coins', 5);", nullptr,
+                 nullptr, nullptr);
     sqlite3_close(db);
     return ReadFile(file);
 }
@@ -138,11 +140,10 @@ std::string ForeignTable(const fs::path& file) {
 }  // namespace
 
 TEST(GameFaults, AnUnreadableStoreIsMovedAsideAndTheGameStartsFresh) {
-    const BadStore cases[] = {
-        {"random bytes", Garbage, false},
-        {"a text file", Text, false},
-        {"a store cut short", Truncated, false},
-        {"another database", ForeignTable, true}};
+    const BadStore cases[] = {{"random bytes", Garbage, false},
+                              {"a text file", Text, false},
+                              {"a store cut short", Truncated, false},
+                              {"another database", ForeignTable, true}};
     for (const BadStore& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -152,7 +153,8 @@ TEST(GameFaults, AnUnreadableStoreIsMovedAsideAndTheGameStartsFresh) {
         ASSERT_FALSE(r.timedOut) << r.output;
         EXPECT_EQ(r.status, 0) << r.output;
         fs::path aside = dir.path() / "profile.db.corrupt-1";
-        std::string line = r.LineWith({"store: " + store.string() + " is not a readable store", aside.string()});
+        std::string line =
+            r.LineWith({"store: " + store.string() + " is not a readable store", aside.string()});
         EXPECT_NE(line, "") << r.output;
         ASSERT_TRUE(fs::exists(aside));
         if (c.database)
@@ -185,14 +187,16 @@ struct BrokenAsset {
 TEST(GameFaults, ABrokenAssetIsNamedAndTheRunningSceneGoesOn) {
     const BrokenAsset cases[] = {
         // The hunt's scene needs it: the level selection stays.
-        {"a missing template", "templates/Deer_normal.json", "delete", "templates/Deer_normal.json", "KX_LevelSelection"},
+        {"a missing template", "templates/Deer_normal.json", "delete", "templates/Deer_normal.json",
+         "KX_LevelSelection"},
         // The showroom's floor: the main menu stays.
-        {"a material that is not JSON", "materials/showroom_floor.json", "garbage", "materials/showroom_floor", "KX_MainMenu"},
+        {"a material that is not JSON", "materials/showroom_floor.json", "garbage",
+         "materials/showroom_floor", "KX_MainMenu"},
         // The main menu's trees: the splash stays.
         {"a missing mesh", "meshes/oak.json", "delete", "meshes/oak", "KX_Splash"},
         // The level selection itself, cut in half: the showroom stays.
-        {"a scene file cut short", "scenes/KX_LevelSelection.json", "truncate", "scenes/KX_LevelSelection.json",
-         "KX_PlayerSelection"},
+        {"a scene file cut short", "scenes/KX_LevelSelection.json", "truncate",
+         "scenes/KX_LevelSelection.json", "KX_PlayerSelection"},
     };
     for (const BrokenAsset& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,14 +210,15 @@ TEST(GameFaults, ABrokenAssetIsNamedAndTheRunningSceneGoesOn) {
         if (damage == "garbage") WriteFile(file, "{ \"color\": [1, 0, 0, 1], ");
         if (damage == "truncate") fs::resize_file(file, fs::file_size(file) / 2);
 
-        GameRun r = RunGame({"--autoplay", "--headless", "--frames", "20000", "--assets", assets.string(), "--store",
-                         (dir.path() / "profile.db").string()},
-                        45);
+        GameRun r = RunGame({"--autoplay", "--headless", "--frames", "20000", "--assets", assets.string(),
+                             "--store", (dir.path() / "profile.db").string()},
+                            45);
         ASSERT_FALSE(r.timedOut) << "the game hung\n" << r.output;
         // The player gives up (exit 1), the process did not crash (no signal) nor call the
         // assets unreadable as a whole (2).
         EXPECT_EQ(r.status, 1) << r.output;
-        std::string line = r.LineWith({"autoplay: ", c.named, std::string("; ") + c.running + " is still running"});
+        std::string line =
+            r.LineWith({"autoplay: ", c.named, std::string("; ") + c.running + " is still running"});
         EXPECT_NE(line, "") << r.output;
         // The running scene went on after the error: the autoplay waited in it until it gave up.
         EXPECT_TRUE(r.Has("autoplay endless: ")) << r.output;
@@ -227,8 +232,8 @@ TEST(GameFaults, ABrokenFirstSceneStopsTheGameWithTheReason) {
     fs::copy(KX_DEFAULT_ASSETS, assets, fs::copy_options::recursive);
     WriteFile(assets / "audio/click.wav", "ID3 an mp3 by mistake");
     GameRun r = RunGame({"--autoplay", "--headless", "--assets", assets.string(), "--store",
-                     (dir.path() / "profile.db").string()},
-                    30);
+                         (dir.path() / "profile.db").string()},
+                        30);
     ASSERT_FALSE(r.timedOut) << r.output;
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.LineWith({"kxhunt: ", "audio/click"}), "") << r.output;
@@ -249,7 +254,8 @@ TEST(GameFaults, HeadlessAutoplayNeedsNoDisplayAndNoSoundDevice) {
     for (const Env& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        GameRun r = RunGame({"--autoplay", "--headless", "--store", (dir.path() / "profile.db").string()}, 55, c.env);
+        GameRun r =
+            RunGame({"--autoplay", "--headless", "--store", (dir.path() / "profile.db").string()}, 55, c.env);
         ASSERT_FALSE(r.timedOut) << r.output;
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_TRUE(r.Has("autoplay normal: level 1 completed")) << r.output;

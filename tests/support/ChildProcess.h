@@ -1,10 +1,11 @@
 // A program run by a test in a child process: its standard output and error read line by line as
 // they come, waiting for a line with a time limit, killing it at a chosen moment, its exit status.
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
