@@ -67,7 +67,9 @@ void Log::setCapture(bool on) {
     s.capture = on;
 }
 
-const std::vector<std::string>& Log::captured() { return state().captured; }
+const std::vector<std::string>& Log::captured() {
+    return state().captured;
+}
 
 void Log::clearCaptured() {
     auto& s = state();
