@@ -315,9 +315,11 @@ bool WindowedGame::Step() {
     ++d.frames;
 
     if (!world.lastLoadError().empty()) {
-        Log::line("kxhunt: " + world.lastLoadError());
+        // The scene that needs a broken file does not load; the player stays where they are.
+        // The engine has already logged the reason; the exit status still reports it.
+        Log::line("kxhunt: " + world.activeSceneName() + " is still running");
+        world.ClearLoadError();
         d.exitCode = 2;
-        d.stop = true;
     }
     if (Application::quitRequested()) d.stop = true;
     if (d.options.maxFrames > 0 && d.frames >= d.options.maxFrames) d.stop = true;
