@@ -70,8 +70,7 @@ public:
 
 private:
     friend class BannerView;
-    friend class InterstitialAd;
-    friend class RewardedAd;
+    friend class FullScreenAd;
 
     static void Register(const std::shared_ptr<Ads1Ad>& ad);
     // The game's handle goes away: no handler of it runs after this returns.
