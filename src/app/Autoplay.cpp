@@ -257,7 +257,8 @@ private:
         std::string levelPath = "/Levels/Level" + std::to_string(level);
         if (!WaitUntil([&] { return Scene(env_->scene) && Active(levelPath); }, 15))
             return Trouble("the hunt never started");
-        Log::line(std::string("autoplay: ") + env_->scene + " level " + std::to_string(level));
+        Log::line(std::string("autoplay: ") + env_->scene + " level " + std::to_string(level) + " (frame " +
+                  std::to_string(frames_) + ")");
         return true;
     }
     bool Trouble(const std::string& what) {
@@ -313,7 +314,9 @@ private:
         uint64_t chasing = 0;
         double chaseSince = 0;
         bool aligned = false;
-        while (Now() - startReal < 400) {
+        // Every way round this loop either runs a frame or changes what the next round sees; once
+        // the frame budget is spent nothing runs a frame any more, so that ends the hunt.
+        while (!stopped_ && Now() - startReal < 400) {
             if (Active("/Dialogs/LevelComplete")) {
                 rep.completed = true;
                 break;
@@ -330,7 +333,7 @@ private:
                 continue;
             }
             if (Active("/HUD/Objective/Ok")) {
-                Press("/HUD/Objective/Ok");
+                if (!Press("/HUD/Objective/Ok")) break;
                 continue;
             }
             SceneObject* cam = SceneObject::Find("/Player/PlayerCamera");
