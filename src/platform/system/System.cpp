@@ -30,7 +30,7 @@ struct SystemState {
     std::vector<std::string> requested, opened;
     bool headless = true;
     bool quit = false;
-    int memoryOverride = 0;
+    int memoryOverride = -1;  // none
     int quality = 4;
     bool cursor = true;
 };
@@ -109,7 +109,7 @@ void Application::ResetRecords() {
 }
 
 int SystemInfo::systemMemorySize() {
-    if (S().memoryOverride > 0) return S().memoryOverride;
+    if (S().memoryOverride >= 0) return S().memoryOverride;
     std::ifstream in("/proc/meminfo");
     std::string key;
     long kb = 0;
@@ -119,7 +119,8 @@ int SystemInfo::systemMemorySize() {
     }
     return 0;
 }
-void SystemInfo::SetMemoryOverride(int mb) { S().memoryOverride = mb; }
+void SystemInfo::SetMemoryOverride(int mb) { S().memoryOverride = mb < 0 ? -1 : mb; }
+void SystemInfo::ClearMemoryOverride() { S().memoryOverride = -1; }
 
 int QualitySettings::GetQualityLevel() { return S().quality; }
 void QualitySettings::SetQualityLevel(int level) {

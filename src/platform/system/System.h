@@ -36,7 +36,9 @@ class SystemInfo {
 public:
     // Total memory in MB from the OS, or the override.
     static int systemMemorySize();
-    static void SetMemoryOverride(int mb);  // <= 0 clears
+    // A device of `mb` MB (0 is a device with no memory to spare, not "unset") until cleared.
+    static void SetMemoryOverride(int mb);
+    static void ClearMemoryOverride();
 };
 
 class QualitySettings {
