@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/scene/Model.h"
 #include "platform/scene/Reflection.h"
 #include "platform/scene/SceneBuilder.h"
 
@@ -46,6 +47,7 @@ void AssetDatabase::SetRoot(const std::string& folder) {
     clips_.clear();
     meshes_.clear();
     templates_.clear();
+    models_.clear();
 }
 
 std::string AssetDatabase::FullPath(const std::string& rel) const {
@@ -206,6 +208,20 @@ std::shared_ptr<Template> AssetDatabase::LoadTemplate(const std::string& name) {
         throw;
     }
     return t;
+}
+
+}  // namespace kx
+
+namespace kx {
+
+std::shared_ptr<Model> AssetDatabase::LoadModel(const std::string& name) {
+    if (auto it = models_.find(name); it != models_.end()) return it->second;
+    auto m = std::make_shared<Model>();
+    m->name = name;
+    m->file = FullPath(name + ".glb");
+    Model::Read(ReadFile(m->file), m->file, *m);
+    models_[name] = m;
+    return m;
 }
 
 }  // namespace kx
