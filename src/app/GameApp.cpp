@@ -30,6 +30,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/system/System.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/SaveNotice.h"
 #include "platform/ui/UI.h"
 
 #if __has_include("app/Autoplay.h")
@@ -62,7 +63,7 @@ void OpenStore(const std::string& path) {
     auto store = KeyValueStore::Open(path);
     if (!store) {
         Log::line("kxhunt: cannot open the store " + path + "; progress is kept in memory for this session");
-        store = KeyValueStore::OpenInMemory();
+        store = KeyValueStore::OpenUnsaved("the profile file cannot be opened");
     }
     KeyValueStore::SetCurrent(std::move(store));
 }
@@ -132,7 +133,14 @@ bool SetUpGame(const AppOptions& options, bool windowed, std::string* error) {
         EventSystem::Process();
     };
     hooks.beginGui = [] { GUI::BeginPass(); };
-    hooks.endFrame = [] { Input::EndFrame(); };
+    hooks.endGui = [] { SaveNotice::Draw(); };
+    // Writes the profile file refused are tried again (at most once a second); scene changes are
+    // when the journal goes into the main file.
+    hooks.endFrame = [] {
+        Input::EndFrame();
+        KeyValueStore::Current().RetrySaving();
+    };
+    hooks.sceneChanged = [] { KeyValueStore::Current().Checkpoint(); };
     KeepPhysicsStep();
 
     const std::string store = options.storePath.empty() ? DefaultStorePath() : options.storePath;
@@ -229,7 +237,10 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
     Impl* self = &d;
     auto& hooks = World::Current().hooks;
     hooks.render = [self] { self->scene.BuildScene(self->frame); };
-    hooks.endGui = [self] { self->Draw(); };
+    hooks.endGui = [self] {
+        SaveNotice::Draw();  // last in the GUI pass: over every screen
+        self->Draw();
+    };
 
     auto& world = World::Current();
     // Normally the splash; --scene starts elsewhere (screenshots, working on one screen; the

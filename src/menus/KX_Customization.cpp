@@ -231,7 +231,7 @@ void KX_Customization::Buy(int which) {
     Category c = CategoryOf(which);
     {
         // Coins, owned flag and applied choice of one purchase land together or not at all.
-        auto tx = KeyValueStore::Current().Begin();
+        auto tx = KeyValueStore::Current().Begin(KeyValueStore::Commit::Durable);
         if (which == kColor) {
             ApplyColor(activeColorID);
             KeyValueStore::Current().SetInt(c.appliedKey, activeColorID);

@@ -145,7 +145,7 @@ void KX_PlayerSelection::buyPlayer() {
     if (coins < p->CoinsPrice) return;
     {
         // The coins and the unlock land together or not at all.
-        auto tx = KeyValueStore::Current().Begin();
+        auto tx = KeyValueStore::Current().Begin(KeyValueStore::Commit::Durable);
         profile.SetCoins(coins - p->CoinsPrice);
         Unlock(*p);
         tx.Commit();

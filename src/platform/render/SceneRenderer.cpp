@@ -375,6 +375,7 @@ void SceneRenderer::BuildUi(UiDrawList& list) {
         style.size = label.style.fontSize > 0 ? static_cast<float>(label.style.fontSize) : kDefaultGuiFontSize;
         style.alignment = label.style.alignment;
         const UiRect rect{label.rect.x, label.rect.y, label.rect.width, label.rect.height};
+        if (label.style.background.a > 0) list.AddQuad(rect, label.style.background);
         style.wrap = Wraps(label.text, style, rect);
         list.AddText(rect, label.text, style, label.style.normal.textColor);
     }

@@ -632,6 +632,7 @@ bool World::BuildAndReplace(int index) {
     std::vector<SceneObject*> fresh;
     for (auto& b : built) fresh.push_back(AddRoot(std::move(b)));
     Activate(fresh);
+    if (hooks.sceneChanged) hooks.sceneChanged();
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/sdk/Sdk.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/system/System.h"
+#include "platform/ui/SaveNotice.h"
 #include "platform/ui/UI.h"
 
 namespace kx {
@@ -392,8 +393,13 @@ private:
             Input::Sample();
             EventSystem::Process();
         };
-        World::Current().hooks.endFrame = [] { Input::EndFrame(); };
+        World::Current().hooks.endFrame = [] {
+            Input::EndFrame();
+            KeyValueStore::Current().RetrySaving();
+        };
         World::Current().hooks.beginGui = [] { GUI::BeginPass(); };
+        World::Current().hooks.endGui = [] { SaveNotice::Draw(); };
+        World::Current().hooks.sceneChanged = [] { KeyValueStore::Current().Checkpoint(); };
 
         if (script_.contains("seed"))
             Random::InitState(static_cast<uint32_t>(WholeNumber(script_["seed"], "seed", 0, 0xFFFFFFFFll)));
