@@ -420,6 +420,30 @@ TEST_F(CrossPromotion, LinkOfAnotherSchemeIsLoggedButNotOpened) {
     EXPECT_EQ(Application::requestedUrls(), std::vector<std::string>{"HTTP://promo.example/upper"});
 }
 
+// A link with line breaks, spaces or other control characters, or one of many kilobytes, is
+// refused like a file: link, both by the panel and by the opener itself.
+TEST_F(CrossPromotion, LinksThatAnOpenerCouldMisreadAreNotOpened) {
+    Load("CpMenu");
+    Manager()._links = {Entry(Url("/file-link"), Url("/img/u"))};
+    Panel p = PanelAt("/Panel0");
+    Frame();
+    Settle();
+    const std::string refused[] = {"http://x\n--help\nfile:///etc/passwd", "https://promo.example/a b",
+                                   "https://promo.example/\t", std::string("https://promo.example/\0x", 24),
+                                   "https://promo.example/\x7f", "https://promo.example/" + std::string(5000, 'a')};
+    for (const std::string& link : refused) {
+        Manager()._links[0].Link = link;
+        p.button->Click();
+        Application::OpenURL(link);
+        EXPECT_FALSE(Application::IsOpenableUrl(link)) << link.substr(0, 60);
+    }
+    EXPECT_TRUE(Application::openedUrls().empty());
+    const std::string longest = "https://promo.example/" + std::string(Application::kMaxUrlLength - 22, 'a');
+    Manager()._links[0].Link = longest;
+    p.button->Click();
+    EXPECT_EQ(Application::openedUrls(), std::vector<std::string>{longest});
+}
+
 TEST_F(CrossPromotion, BackendStatusTexts) {
     struct Case {
         bool backend;

@@ -79,10 +79,21 @@ void Application::LoadAppJson() {
     if (j.contains("store_host") && j["store_host"].is_string()) S().storeHost = j["store_host"];
 }
 
+bool Application::IsOpenableUrl(const std::string& url) {
+    if (!IsWebAddress(url) || url.size() > kMaxUrlLength) return false;
+    return std::none_of(url.begin(), url.end(), [](char ch) {
+        auto c = static_cast<unsigned char>(ch);
+        return c <= 0x20 || c == 0x7f;
+    });
+}
+
 void Application::OpenURL(const std::string& url) {
     S().requested.push_back(url);
-    if (!IsWebAddress(url)) {
-        Log::line("OpenURL refused (not an http or https address): " + url);
+    if (!IsOpenableUrl(url)) {
+        const char* why = !IsWebAddress(url)               ? "not an http or https address"
+                          : url.size() > kMaxUrlLength ? "longer than 4096 bytes"
+                                                       : "control characters or spaces in it";
+        Log::line(std::string("OpenURL refused (") + why + "): " + url);
         return;
     }
     S().opened.push_back(url);
