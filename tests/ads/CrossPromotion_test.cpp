@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ads/LoadCp.h"
+#include "ads/WebRequest.h"
 #include "ads/cpManager.h"
 #include "net/TestPictures.h"
 #include "platform/core/Log.h"
@@ -90,6 +91,11 @@ protected:
         s.Get("/status/([\\w.]+)", [](const httplib::Request& q, httplib::Response& r) {
             Record("begin " + q.path);
             r.set_content(std::string(q.matches[1]), "text/plain");
+        });
+        s.Get("/huge-img", [](const httplib::Request& q, httplib::Response& r) {
+            Record("begin " + q.path);
+            r.set_content(kxtest::WritePng(4096, 4096, 3, kxtest::SolidPixels(4096, 4096, {200, 100, 50})),
+                          "image/png");
         });
         s.Get("/file-link", [](const httplib::Request& q, httplib::Response& r) {
             Record("begin " + q.path);
@@ -270,6 +276,20 @@ TEST_F(CrossPromotion, ManagerFetchesPicturesAndLinksInIndexOrderOneAtATime) {
     ClearServerLog();
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_TRUE(ServerLog().empty());
+}
+
+// A promotion picture is kept no bigger than a panel can show.
+TEST_F(CrossPromotion, AHugePictureIsKeptAtThePanelsSize) {
+    Load("CpManagerOnly");
+    Manager()._links = {Entry(Url("/link/a"), Url("/huge-img"))};
+    Frame();
+    Settle();
+    auto t = Manager()._links[0].CpTexture;
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width, WebRequest::kMaxPictureSide);
+    EXPECT_EQ(t->height, WebRequest::kMaxPictureSide);
+    ASSERT_EQ(t->rgba.size(), static_cast<size_t>(t->width) * t->height * 4);
+    EXPECT_EQ(std::vector<uint8_t>(t->rgba.end() - 4, t->rgba.end()), (std::vector<uint8_t>{200, 100, 50, 255}));
 }
 
 TEST_F(CrossPromotion, FailuresLeaveEntriesAsTheyWereAndTheSequencesGoOn) {

@@ -84,6 +84,7 @@ std::shared_ptr<const TextureData> SceneRenderer::TextureFor(const std::shared_p
     e.data = std::make_shared<TextureData>(texture->width, texture->height,
                                            std::vector<uint8_t>(texture->rgba.begin(), texture->rgba.begin() + bytes));
     e.data->repeat = repeat;
+    e.data->releaseAfterUpload = true;  // the asset keeps the pixels
     return e.data;
 }
 
