@@ -148,7 +148,8 @@ TEST_F(WindowTest, DrawsMeshesLinesAndTextAndSavesAPicture) {
     int blueRight = 0, blueLeft = 0;
     for (int x = 0; x < w; x += 4) {
         const uint8_t* p = at(x, h / 2);
-        if (p[2] > 2 * p[0] + 20 && p[2] > p[1] + 40 && p[2] > 160) (x > w / 2 ? blueRight : blueLeft)++;
+        // Lit from above, the sphere's middle is in half-shade: darker than the sky, but redless.
+        if (p[2] > 2 * p[0] + 20 && p[2] > p[1] + 40 && p[2] > 100 && p[0] < 40) (x > w / 2 ? blueRight : blueLeft)++;
     }
     EXPECT_GT(blueRight, 5);
     EXPECT_EQ(blueLeft, 0);
