@@ -58,6 +58,7 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
+uniform vec3 uCameraPos;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uShadow;  // taps (0: off), texel, -, -
 uniform sampler2D uDetail;
@@ -198,13 +199,17 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     vec4 fine = texture(uDetail, vWorld.xz * 0.37);
-    vec4 broad = texture(uDetail, vWorld.xz * 0.019);
+    vec4 broad = texture(uDetail, vWorld.xz * 0.0061);
+    // Near the eye: grain, patches and hollows; far off they would repeat, so they fade into the
+    // ground's own colour and only the broadest variation stays.
+    float near = 1.0 - smoothstep(120.0, 480.0, length(vWorld.xz - uCameraPos.xz));
+    fine = mix(vec4(0.5), fine, near);
     float slope = 1.0 - n.y;
     float h = clamp((vWorld.y - uTerrain.x) / max(uTerrain.y - uTerrain.x, 0.001), 0.0, 1.0);
     vec3 c = uLayers[0] * (0.84 + 0.3 * fine.r) * (0.9 + 0.2 * fine.g);
-    float patches = smoothstep(0.5, 0.72, broad.a + (fine.g - 0.5) * 0.25);
+    float patches = smoothstep(0.5, 0.72, broad.a + (fine.g - 0.5) * 0.25) * (0.35 + 0.65 * near);
     c = mix(c, uLayers[1] * (0.8 + 0.4 * fine.r), patches);
-    float hollow = smoothstep(0.3, 0.05, h + (broad.g - 0.5) * 0.15);
+    float hollow = smoothstep(0.3, 0.05, h + (broad.g - 0.5) * 0.15) * near;
     c = mix(c, uLayers[3] * (0.82 + 0.36 * fine.g), hollow * 0.8);
     float rock = smoothstep(uTerrain.z, uTerrain.w, slope + (fine.b - 0.5) * 0.12);
     c = mix(c, uLayers[2] * (0.62 + 0.6 * fine.b) * (0.85 + 0.3 * fine.r), rock);
