@@ -145,9 +145,14 @@ TEST_F(DamageManagerTest, DeadBodyTakesThePoseAndCarriesTheMarks) {
     // The kill view looks at the struck part of the dead body.
     EXPECT_TRUE(actionCam->viewing);
     EXPECT_EQ(actionCam->target.get(), deadHead);
-    // The dead body goes after its lifetime.
+    // A head shot is vital: the view first replays the bullet's flight, the world in slow motion.
+    EXPECT_TRUE(actionCam->replaying);
+    EXPECT_FLOAT_EQ(Time::timeScale(), actionCam->SlowMotion);
+    // The dead body goes after its lifetime (of game time, which the replay slowed).
     Ref<SceneObject> ref(dead);
-    Frames(100);
+    Frames(150);
+    EXPECT_FALSE(actionCam->replaying);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(ref);
 }
 
