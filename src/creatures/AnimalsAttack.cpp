@@ -13,6 +13,9 @@ void AnimalsAttack::Update() {
     distance = Vector3::Distance(target->position(), transform()->position());
     if (alertOnShot && !alerted && SceneObject::FindWithTag("Bullet")) alerted = true;
     closingIn = false;
+    // A target out of play (the hunter's rig put away during an opening or after the hunt) is not
+    // stalked and cannot be reached; the Part's watch and charge still run as they always did.
+    const bool inPlay = target->gameObject()->activeInHierarchy();
     if (distance < lookAtDistance) {
         isItAttacking = false;
         lookAt();
@@ -20,11 +23,14 @@ void AnimalsAttack::Update() {
     if (distance < attackRange) {
         attack();
         closingIn = true;
-    } else if ((stalkDistance > 0 && distance < stalkDistance) || alerted) {
+    } else if (inPlay && ((stalkDistance > 0 && distance < stalkDistance) || alerted)) {
         stalk();
         closingIn = true;
     }
-    if (reachDistance > 0 && !reached && distance < reachDistance) {
+    // Reached on the ground plane: a hunter up in a hide is reached at its foot.
+    Vector3 apart = target->position() - transform()->position();
+    apart.y = 0;
+    if (inPlay && reachDistance > 0 && !reached && apart.magnitude() < reachDistance) {
         reached = true;
         Log::line("Reached " + target->gameObject()->name());
         OnReachTarget.Invoke();

@@ -25,7 +25,8 @@ public:
     // Keeps the creature's feet on the ground while it closes in (colliders below it); off, the
     // charge is a plain forward translation that may run into a hill.
     bool followGround = false;
-    // Closer than this the creature has reached its target: OnReachTarget is raised, once.
+    // Closer than this on the ground plane (a hunter up in a hide is reached at its foot), the
+    // creature has reached its target: OnReachTarget is raised, once.
     float reachDistance = 0;
     bool reached = false;
     kx::EventList OnReachTarget;

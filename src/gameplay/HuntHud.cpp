@@ -129,7 +129,21 @@ void HuntHud::Threat() {
 void HuntHud::KillView() {
     ActionCamera* cam = ActionCamera::Find();
     const bool viewing = cam && cam->viewing;
-    for (const auto& o : hideDuringKillView) Show(o, !viewing);
+    if (viewing == hidden_) return;
+    hidden_ = viewing;
+    // Only what was up goes, and only that comes back: the opening or a dialog may hide the same.
+    if (viewing) {
+        hiddenObjects_.clear();
+        for (const auto& o : hideDuringKillView)
+            if (o && o->activeSelf()) {
+                o->SetActive(false);
+                hiddenObjects_.push_back(o);
+            }
+    } else {
+        for (const auto& o : hiddenObjects_)
+            if (o) o->SetActive(true);
+        hiddenObjects_.clear();
+    }
 }
 
 void HuntHud::Reflect(TypeBuilder<HuntHud>& t) {

@@ -39,4 +39,6 @@ private:
     void Marker();
     void Threat();
     void KillView();
+    bool hidden_ = false;
+    std::vector<kx::Ref<kx::SceneObject>> hiddenObjects_;
 };

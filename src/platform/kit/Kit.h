@@ -5,4 +5,5 @@
 #include "platform/kit/Bullet.h"
 #include "platform/kit/DelayedSound.h"
 #include "platform/kit/HitHandler.h"
+#include "platform/kit/Puff.h"
 #include "platform/kit/Weapon.h"

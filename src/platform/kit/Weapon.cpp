@@ -205,7 +205,8 @@ void Weapon::ShowScope() {
 
 float Weapon::zoomFov() const {
     if (ZoomSteps.empty()) return ZoomFOV;
-    return ZoomSteps[static_cast<size_t>(Mathf::Clamp(zoomStep, 0, static_cast<int>(ZoomSteps.size()) - 1))];
+    const float m = ZoomSteps[static_cast<size_t>(Mathf::Clamp(zoomStep, 0, static_cast<int>(ZoomSteps.size()) - 1))];
+    return m > 1e-3f ? ZoomFOV / m : ZoomFOV;
 }
 
 void Weapon::Zoom(bool on) {

@@ -39,8 +39,9 @@ public:
     std::vector<Ref<SceneObject>> FreePointerWhile;
     float NormalFOV = 60;
     float ZoomFOV = 15;
-    // The scope's steps as fields of view, widest first; empty: ZoomFOV alone. A second press (or
-    // the wheel forward) goes to the next step; past the last, a press leaves the scope.
+    // The scope's steps as magnifications of ZoomFOV (1 = ZoomFOV, 2 = half its field of view),
+    // lowest first; empty: ZoomFOV alone. A second press (or the wheel forward) goes to the next
+    // step; past the last, a press leaves the scope.
     std::vector<float> ZoomSteps;
     float ZoomSpeed = 12;  // how fast the field of view follows, per second
     bool zoomed = false;
