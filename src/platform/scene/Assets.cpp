@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/scene/JsonDocument.h"
+#include "platform/scene/Model.h"
 #include "platform/scene/Reflection.h"
 #include "platform/scene/SceneBuilder.h"
 
@@ -46,6 +48,7 @@ void AssetDatabase::SetRoot(const std::string& folder) {
     clips_.clear();
     meshes_.clear();
     templates_.clear();
+    models_.clear();
 }
 
 std::string AssetDatabase::FullPath(const std::string& rel) const {
@@ -59,9 +62,9 @@ json AssetDatabase::ReadJson(const std::string& rel) const {
     std::string path = FullPath(rel);
     std::string text = ReadFile(path);
     try {
-        return json::parse(text);
-    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
-        throw LoadError(path + ": $: bad JSON: " + e.what());
+        return ParseJsonDocument(text);
+    } catch (const JsonDocumentError& e) {
+        throw LoadError(path + ": $: " + e.what());
     }
 }
 
@@ -206,6 +209,20 @@ std::shared_ptr<Template> AssetDatabase::LoadTemplate(const std::string& name) {
         throw;
     }
     return t;
+}
+
+}  // namespace kx
+
+namespace kx {
+
+std::shared_ptr<Model> AssetDatabase::LoadModel(const std::string& name) {
+    if (auto it = models_.find(name); it != models_.end()) return it->second;
+    auto m = std::make_shared<Model>();
+    m->name = name;
+    m->file = FullPath(name + ".glb");
+    Model::Read(ReadFile(m->file), m->file, *m);
+    models_[name] = m;
+    return m;
 }
 
 }  // namespace kx
