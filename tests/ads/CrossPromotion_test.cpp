@@ -92,10 +92,12 @@ protected:
             Record("begin " + q.path);
             r.set_content(std::string(q.matches[1]), "text/plain");
         });
+        // Made once: encoding it in the handler could outlast the client's timeout on a busy machine.
+        static const std::string huge =
+            kxtest::WritePng(3000, 1500, 3, kxtest::SolidPixels(3000, 1500, {200, 100, 50}));
         s.Get("/huge-img", [](const httplib::Request& q, httplib::Response& r) {
             Record("begin " + q.path);
-            r.set_content(kxtest::WritePng(4096, 4096, 3, kxtest::SolidPixels(4096, 4096, {200, 100, 50})),
-                          "image/png");
+            r.set_content(huge, "image/png");
         });
         s.Get("/file-link", [](const httplib::Request& q, httplib::Response& r) {
             Record("begin " + q.path);
@@ -287,7 +289,7 @@ TEST_F(CrossPromotion, AHugePictureIsKeptAtThePanelsSize) {
     auto t = Manager()._links[0].CpTexture;
     ASSERT_TRUE(t);
     EXPECT_EQ(t->width, WebRequest::kMaxPictureSide);
-    EXPECT_EQ(t->height, WebRequest::kMaxPictureSide);
+    EXPECT_EQ(t->height, WebRequest::kMaxPictureSide / 2);
     ASSERT_EQ(t->rgba.size(), static_cast<size_t>(t->width) * t->height * 4);
     EXPECT_EQ(std::vector<uint8_t>(t->rgba.end() - 4, t->rgba.end()), (std::vector<uint8_t>{200, 100, 50, 255}));
 }
