@@ -73,8 +73,8 @@ void KX_DailyBonus::Refresh() {
         return;
     }
     int minutes = (SecondsToNextDay() + 59) / 60;
-    statusText->text = "Collected today. Next bonus in " + std::to_string(minutes / 60) + " h " +
-                       std::to_string(minutes % 60) + " min";
+    statusText->text =
+        "Next bonus in " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
 void KX_DailyBonus::Watch() {
