@@ -767,8 +767,7 @@ void KeyValueStore::Persist(bool durable) {
     }
     durableOwed_ = durableOwed_ || durable;
     if (dirty_.empty() && !dirtyAll_) {
-        if (durableOwed_ && saving()) Checkpoint();
-        durableOwed_ = false;
+        durableOwed_ = false;  // nothing changed: nothing to sync
         return;
     }
     if (neverWrite_) return;
@@ -793,10 +792,11 @@ void KeyValueStore::RetrySaving(bool now) {
 }
 
 // Writes every dirty key's value as the in-memory store holds it (or its absence) in one file
-// transaction, so what belonged together lands together. Durable: the commit is synced, then
-// the journal checkpointed into the main file.
+// transaction, so what belonged together lands together. Durable: the commit syncs the journal.
 bool KeyValueStore::WriteThrough(bool durable) {
     Db& f = *file_;
+    // Set before the transaction begins: SQLite takes a commit's sync setting at its start.
+    if (durable) f.Exec("PRAGMA synchronous=FULL");
     int rc = f.Step(f.begin);
     if (rc == SQLITE_OK && dirtyAll_) rc = f.Step(f.delAll);
     for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
@@ -812,7 +812,6 @@ bool KeyValueStore::WriteThrough(bool durable) {
             rc = f.Step(f.del);
         }
     }
-    if (rc == SQLITE_OK && durable) f.Exec("PRAGMA synchronous=FULL");  // this commit syncs the journal
     if (rc == SQLITE_OK) rc = f.Step(f.commit);
     if (durable) f.Exec("PRAGMA synchronous=NORMAL");
     if (rc != SQLITE_OK) {
@@ -821,7 +820,8 @@ bool KeyValueStore::WriteThrough(bool durable) {
         NotSaving(ReasonFor(rc), detail);
         return false;
     }
-    if (durable) CheckpointFile();
+    // The sync above made it durable; moving the journal into the main file (two more syncs)
+    // waits for the next scene change, where a frame is long anyway.
     return true;
 }
 

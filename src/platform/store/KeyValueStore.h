@@ -7,8 +7,7 @@
 // (a profile is a few hundred entries), and writes each committed change through to the file at
 // once. Durability: a returned write survives the process being killed. A power cut can undo the
 // last few ordinary commits (WAL journal, synchronous=NORMAL), but never half a transaction, and
-// never a Durable one (purchases, level results): those are synced and checkpointed before they
-// return. When the file refuses a write (disk full, read-only, locked by another program), the
+// never a Durable one (purchases, level results): those sync the journal before they return. When the file refuses a write (disk full, read-only, locked by another program), the
 // game goes on from memory, saving() turns false with a reason for the player, and the changes
 // are written again later (RetrySaving, every frame) until the file takes them. A locked file
 // costs a write a couple of milliseconds, never more. One store object belongs to one thread
@@ -55,8 +54,8 @@ public:
         int uncaughtAtBegin_;    // std::uncaught_exceptions() when it began
     };
 
-    // How a transaction's commit reaches the disk. Durable: synced and checkpointed into the main
-    // file before the commit returns (a few milliseconds), for what a power cut must not undo.
+    // How a transaction's commit reaches the disk. Durable: the journal is synced before the
+    // commit returns (one fsync, a few milliseconds), for what a power cut must not undo.
     enum class Commit { Normal, Durable };
 
     // Opens the store at path, creating the file (and its folder) if needed. A file that is not a
