@@ -4,6 +4,10 @@
 using namespace kx;
 
 namespace {
+// Animator parameter ids, looked up once.
+const int kRun = kx::Animator::StringToHash("Run");
+const int kWalk = kx::Animator::StringToHash("Walk");
+const int kIdle = kx::Animator::StringToHash("Idle");
 const std::string kBulletTag = "Bullet";
 }
 
@@ -86,9 +90,9 @@ void GroundCreature::MoveByState(float dt) {
             break;
         case 2: {
             if (a) {
-                a->SetBool("Run", true);
-                a->SetBool("Walk", false);
-                a->SetBool("Idle", false);
+                a->SetBool(kRun, true);
+                a->SetBool(kWalk, false);
+                a->SetBool(kIdle, false);
             }
             float k = Mathf::Clamp01(dt * 15);
             Speed = RunSpeed();

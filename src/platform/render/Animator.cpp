@@ -19,10 +19,10 @@ const std::vector<AnimatorState>& DefaultStates() {
 
 bool Animator::Holds(const std::string& parameter) const {
     if (parameter.empty()) return true;
-    auto it = params_.find(parameter);
-    if (it == params_.end()) return false;
-    if (auto* b = std::get_if<bool>(&it->second)) return *b;
-    return std::get<float>(it->second) > 0;
+    const Value_* v = Find(StringToHash(parameter));
+    if (!v) return false;
+    if (auto* b = std::get_if<bool>(v)) return *b;
+    return std::get<float>(*v) > 0;
 }
 
 float Animator::Value(const std::string& parameter) const {
