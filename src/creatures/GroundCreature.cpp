@@ -56,8 +56,12 @@ void GroundCreature::Alarm() {
 }
 
 bool GroundCreature::GroundChecking() {
-    // A collider once found stays valid until destroyed (the handle then reads empty).
-    if (!collider_) collider_ = GetComponent<Collider>();
+    // A collider once found stays valid until destroyed (the handle then reads empty); without
+    // one, look again only once components were added or removed somewhere.
+    if (!collider_ && lookedForCollider_ != SceneObject::componentVersion()) {
+        collider_ = GetComponent<Collider>();
+        lookedForCollider_ = SceneObject::componentVersion();
+    }
     Collider* col = collider_.get();
     if (!col) return false;
     if (CharacterController* cc = characterController.get(); cc && cc->isGrounded()) return true;

@@ -40,7 +40,11 @@ const AnimatorState* Animator::Choose(const Model& model) const {
 void Animator::LateUpdate() { Advance(Time::deltaTime()); }
 
 void Animator::Advance(float dt) {
-    SkinnedMeshRenderer* skin = GetComponent<SkinnedMeshRenderer>();
+    if (skinLookedAt_ != SceneObject::componentVersion()) {
+        skin_ = GetComponent<SkinnedMeshRenderer>();
+        skinLookedAt_ = SceneObject::componentVersion();
+    }
+    auto* skin = static_cast<SkinnedMeshRenderer*>(skin_);
     if (!skin || !skin->model) return;
     const Model& model = *skin->model;
     const auto& bones = skin->bones();

@@ -150,6 +150,9 @@ private:
     std::vector<Param> params_;
     std::string clip_;
     bool loop_ = true;
+    // The SkinnedMeshRenderer of its object, looked up again only after components changed.
+    Component* skin_ = nullptr;
+    uint64_t skinLookedAt_ = 0;
     float time_ = 0;
     float fadeLeft_ = 0, fadeTotal_ = 0;
     std::vector<JointPose> from_, pose_;
