@@ -18,6 +18,10 @@ def write_json(rel, doc, base="assets"):
     OUTPUT[base + "/" + rel] = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
 
 
+def write_binary(rel, data, base="assets"):
+    OUTPUT[base + "/" + rel] = bytes(data)
+
+
 def flush_output(check):
     """Writes every generated file, or with `check` reports those that differ from the disk."""
     stale = []
@@ -25,18 +29,26 @@ def flush_output(check):
         path = os.path.join(ROOT, rel)
         if check:
             try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == text
+                if isinstance(text, bytes):
+                    with open(path, "rb") as f:
+                        same = f.read() == text
+                else:
+                    with open(path, encoding="utf-8") as f:
+                        same = f.read() == text
             except OSError:
                 same = False
             if not same:
                 stale.append(rel)
             continue
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(text, bytes):
+            with open(path, "wb") as f:
+                f.write(text)
+            continue
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
     # Files left in the generated folders by an earlier version of this script.
-    for folder in ("assets/scenes", "assets/templates", "assets/materials", "assets/meshes"):
+    for folder in ("assets/scenes", "assets/templates", "assets/materials", "assets/meshes", "assets/models"):
         for name in sorted(os.listdir(os.path.join(ROOT, folder))) if os.path.isdir(os.path.join(ROOT, folder)) else []:
             rel = folder + "/" + name
             if rel not in OUTPUT:
