@@ -132,7 +132,13 @@ def ground_creature(kind, env, name_override=None, patrol=120.0, player_id=None,
     height = max(s["H"], radius * 2 + 0.1)
     comps = [comp("CharacterController", {"radius": radius, "height": height, "center": [0, height / 2, 0],
                                           "slopeLimit": 50, "stepOffset": 0.3})]
-    comps += model_components(model)
+    # Damege walkers end every frame with "Walk" false, walking or standing, so their gait is the
+    # clip they fall back to.
+    states = None
+    if s["walker"] == "Damege":
+        states = [{"clip": "Attack", "when": "Attack"}, {"clip": "Run", "when": "Run"}, {"clip": "Idle", "when": "Idle"},
+                  {"clip": "Walk"}]
+    comps += model_components(model, states)
     comps += [comp("AudioSource", {"clip": asset(s["call"]), "playOnAwake": False, "volume": 0.8}),
               comp("DamageManager", {"hp": s["hp"], "GiveScore": s["score"], "DeadBodyLifeTime": 60,
                                      "deadbody": [{"template": "templates/%s_%s_Dead" % (kind, env)}]})]

@@ -431,6 +431,9 @@ def quadruped(kind, env, s, colors_in):
     rx = [0.78, 0.96, 1.0, 1.0, 0.96, 0.82, 0.6]
     ry = [0.8, 0.96, 0.98, 1.0, 1.06, 0.98, 0.72]
     yoff = [0.04, 0.02, 0.0, 0.0, 0.0, 0.02, 0.06]
+    if kind == "Deer":  # round haunch, tucked flank, deep chest
+        ry = [0.82, 1.0, 0.86, 0.94, 1.14, 1.02, 0.72]
+        yoff = [0.06, 0.04, 0.06, 0.0, -0.06, -0.02, 0.06]
     if dog:
         ry = [0.78, 0.88, 0.78, 0.86, 1.05, 0.98, 0.72]
         yoff = [0.06, 0.06, 0.12, 0.06, 0.0, 0.02, 0.06]
@@ -456,7 +459,7 @@ def quadruped(kind, env, s, colors_in):
     n2 = (0, hy - hs * 0.05, hz - hs * 0.5)
     n1 = lerp(n0, n2, 0.5)
     n1 = (0, n1[1] + (0.04 if kind == "Deer" else 0.0), n1[2] - (0.03 if kind == "Deer" else 0.0))
-    neck_r0 = (w * 0.34, th * 0.36) if kind != "Boar" else (w * 0.42, th * 0.42)
+    neck_r0 = (w * 0.36, th * 0.44) if kind != "Boar" else (w * 0.42, th * 0.42)
     neck_r2 = (hs * 0.32, hs * 0.36) if kind != "Boar" else (hs * 0.4, hs * 0.42)
 
     def neck_paint(t, a):
@@ -787,8 +790,9 @@ def bird_model(env, colors_in):
     def death(t):
         k = min(1.0, t / 0.6)
         e = k * k * (3 - 2 * k)
-        return {"root": rot(z=-80 * e), "wing.L": rot(z=-10 * e, y=-40 * e), "wing.R": rot(z=30 * e, y=20 * e),
-                "wingtip.L": rot(z=-20 * e), "wingtip.R": rot(z=25 * e), "neck": rot(x=20 * e), "head": rot(x=25 * e, z=20 * e)}, \
+        # Wings fold back along the body as it rolls over.
+        return {"root": rot(z=-80 * e), "wing.L": rot(y=70 * e, z=-10 * e), "wing.R": rot(y=-70 * e, z=10 * e),
+                "wingtip.L": rot(y=60 * e), "wingtip.R": rot(y=-60 * e), "neck": rot(x=20 * e), "head": rot(x=25 * e, z=20 * e)}, \
             {"root": (0, bl * 0.2 * e, 0)}
 
     clips = [make_clip(sk, "Fly", 0.42, 12, fly), make_clip(sk, "Glide", 3.0, 12, glide), make_clip(sk, "Death", 0.8, 8, death)]
