@@ -18,7 +18,8 @@ def write_json(rel, doc, base="assets"):
     OUTPUT[base + "/" + rel] = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
 
 
-def write_binary(rel, data, base="assets"):
+def write_bytes(rel, data, base="assets"):
+    """A binary file (a picture), compared byte for byte like the text ones."""
     OUTPUT[base + "/" + rel] = bytes(data)
 
 
@@ -27,28 +28,22 @@ def flush_output(check):
     stale = []
     for rel, text in sorted(OUTPUT.items()):
         path = os.path.join(ROOT, rel)
+        binary = isinstance(text, bytes)
         if check:
             try:
-                if isinstance(text, bytes):
-                    with open(path, "rb") as f:
-                        same = f.read() == text
-                else:
-                    with open(path, encoding="utf-8") as f:
-                        same = f.read() == text
+                with open(path, "rb") if binary else open(path, encoding="utf-8") as f:
+                    same = f.read() == text
             except OSError:
                 same = False
             if not same:
                 stale.append(rel)
             continue
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        if isinstance(text, bytes):
-            with open(path, "wb") as f:
-                f.write(text)
-            continue
-        with open(path, "w", encoding="utf-8") as f:
+        with open(path, "wb") if binary else open(path, "w", encoding="utf-8") as f:
             f.write(text)
     # Files left in the generated folders by an earlier version of this script.
-    for folder in ("assets/scenes", "assets/templates", "assets/materials", "assets/meshes", "assets/models"):
+    for folder in ("assets/scenes", "assets/templates", "assets/materials", "assets/meshes", "assets/textures",
+                   "assets/models"):
         for name in sorted(os.listdir(os.path.join(ROOT, folder))) if os.path.isdir(os.path.join(ROOT, folder)) else []:
             rel = folder + "/" + name
             if rel not in OUTPUT:

@@ -83,7 +83,7 @@ def creature_model(kind, env):
             sk, mb, colors, clips, dims = quadruped(kind, env, SPECIES[kind], (body, accent))
             zones = quadruped_zones(sk, mb, SPECIES[kind], dims)
         name = "%s_%s" % (kind.lower(), env)
-        write_binary("models/%s.glb" % name, glb_bytes(sk, mb, colors, clips, name))
+        write_bytes("models/%s.glb" % name, glb_bytes(sk, mb, colors, clips, name))
         _MODELS[key] = ("models/" + name, zones)
     return _MODELS[key]
 
@@ -119,6 +119,15 @@ def zone_objects(zones, live):
 DEATH_STATES = [{"clip": "Death", "loop": False}]
 
 
+def attacked_event():
+    """The hunt fails with its reason where the controller takes one, plainly otherwise."""
+    with open(os.path.join(SRC, "gameplay", "KX_GameController.h"), encoding="utf-8") as f:
+        reasons = "failedLevel(const std::string& reason)" in f.read()
+    if reasons:
+        return ev("controller", "failedLevel", "KX_GameController", "Attacked")
+    return ev("controller", "failedLevel", "KX_GameController")
+
+
 def ground_creature(kind, env, name_override=None, patrol=120.0, player_id=None, for_dead=False):
     """The object tree of a ground creature. Predators (no walker) charge `player_id` when given."""
     display, body, accent = ENV_CREATURES[env][kind]
@@ -142,13 +151,20 @@ def ground_creature(kind, env, name_override=None, patrol=120.0, player_id=None,
     comps += [comp("AudioSource", {"clip": asset(s["call"]), "playOnAwake": False, "volume": 0.8}),
               comp("DamageManager", {"hp": s["hp"], "GiveScore": s["score"], "DeadBodyLifeTime": 60,
                                      "deadbody": [{"template": "templates/%s_%s_Dead" % (kind, env)}]})]
+    # A hit that does not kill: a flinch, a cry and a limp.
+    comps.append(comp("HitReaction", {"FlinchDegrees": 25, "LimpFactor": 0.55}))
     if s["walker"]:
         comps.append(comp(s["walker"], {"Speed": s["speed"], "PatolDistance": patrol, "AiDelayMin": 2,
                                         "AiDelayMax": 8}))
     elif player_id:
         comps.append(comp("AnimalsAttack", {"target": ref(player_id), "AnimatorObject": ref("__self__", "Animator"),
                                             "moveSpeed": s["speed"], "damping": 3, "lookAtDistance": 45,
-                                            "attackRange": 30}))
+                                            "attackRange": 30,
+                                            # It stalks in from afar, any shot brings it, it runs over
+                                            # the hills, and reaching the hunter ends the hunt.
+                                            "stalkDistance": 160, "stalkSpeed": 3.2, "alertOnShot": True,
+                                            "followGround": True, "reachDistance": 2.5,
+                                            "OnReachTarget": events([attacked_event()])}))
     return obj(name_override or display, comps, zone_objects(zones, live=True), tag="Enemy", layer=CREATURE_LAYER)
 
 
