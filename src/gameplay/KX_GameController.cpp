@@ -111,7 +111,7 @@ void KX_GameController::Awake() {
 }
 
 void KX_GameController::OnEnable() {
-    AudioListener::SetVolume(KeyValueStore::Current().GetFloat("audio", 1.0f));
+    KX_SoundManager::ApplyVolume();
 }
 
 void KX_GameController::Start() {
@@ -133,8 +133,7 @@ void KX_GameController::Start() {
 }
 
 void KX_GameController::SetVolium(float vol) {
-    AudioListener::SetVolume(vol);
-    KeyValueStore::Current().SetFloat("audio", vol);
+    KX_SoundManager::SetStoredVolume(vol);
 }
 
 void KX_GameController::SetLevel(float sliderValue) {
