@@ -125,6 +125,11 @@ protected:
         player->transform().SetEulerAngles(Vector3(0, yaw, 0));
         eye->SetLocalEulerAngles(Vector3(pitch, 0, 0));
     }
+    // Where a creature's heart zone is now (it keeps walking while the test looks).
+    static Vector3 ChestOf(SceneObject* deer) {
+        Transform* heart = deer->transform().Find("Heart");
+        return heart ? heart->position() : deer->transform().position() + Vector3(0, 1, 0);
+    }
     // The nearest live creature of the level, and the point of its chest (the heart zone).
     SceneObject* NearestDeer(Vector3* chest) {
         SceneObject* best = nullptr;
@@ -137,10 +142,7 @@ protected:
                 best = dm->gameObject();
             }
         }
-        if (best) {
-            Transform* heart = best->transform().Find("Heart");
-            *chest = heart ? heart->position() : best->transform().position() + Vector3(0, 1, 0);
-        }
+        if (best) *chest = ChestOf(best);
         return best;
     }
 
@@ -213,9 +215,10 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     Key(SDL_SCANCODE_LSHIFT, true);  // hold the breath
     AimAt(chest);
     weapon->ToggleZoom();
-    Frames(40);
-    AimAt(chest);
-    Frames(2);
+    for (int i = 0; i < 40; ++i) {
+        AimAt(ChestOf(deer));
+        Frames(1);
+    }
     EXPECT_TRUE(SceneObject::Find("/Scope/ScopeOverlay")->activeInHierarchy());
     EXPECT_FALSE(SceneObject::Find("gunModel") && SceneObject::Find("gunModel")->activeSelf());
     Shot("kx_scoped");
@@ -223,7 +226,7 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     // The shot: a kill, and the kill view plays.
     ActionCamera* killCam = ActionCamera::Find();
     ASSERT_NE(killCam, nullptr);
-    AimAt(chest);
+    AimAt(ChestOf(deer));
     ASSERT_TRUE(weapon->TryFire());
     Key(SDL_SCANCODE_LSHIFT, false);
     ASSERT_TRUE(RunUntil([&] { return killCam->viewing; }, 10));
@@ -241,10 +244,8 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     // The second kill completes the hunt; the completion dialog sums it up.
     deer = NearestDeer(&chest);
     ASSERT_NE(deer, nullptr);
-    AimAt(chest);
-    Frames(1);
-    AimAt(chest);
     ASSERT_TRUE(RunUntil([&] { return weapon->ready(); }, 5));
+    AimAt(ChestOf(deer));
     ASSERT_TRUE(weapon->TryFire());
     SceneObject* done = SceneObject::Find("/Dialogs/LevelComplete");
     ASSERT_TRUE(RunUntil([&] { return done->activeInHierarchy(); }, 30));
