@@ -429,6 +429,12 @@ void KX_GameController::mainMenu() {
 }
 
 void KX_GameController::gamePause() {
+    // Under a result the game is already held by its dialog; a pause and resume there would
+    // set the hunt running again behind it.
+    if (outcomeShown_) {
+        Log::line("KX_GameController: gamePause ignored, the hunt is over");
+        return;
+    }
     Time::SetTimeScale(0);
     if (Game_Elements.PauseMenu) Game_Elements.PauseMenu->SetActive(true);
     if (adsManager::instance) adsManager::instance->showAds1();

@@ -314,6 +314,13 @@ TEST_F(GameWindowTest, AdsShowAsModalOverlaysThatTheCloseButtonEnds) {
 TEST(GameHunt, EachQualityLevelDrawsTheHuntAndHighDiffersFromLow) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";
     IgnoreLeaks(true);
+    // The hunt's score display sets the GUI's label style; later tests expect the default.
+    struct ResetGui {
+        ~ResetGui() {
+            GUI::skin() = GUISkin{};
+            Time::SetTimeScale(1);
+        }
+    } resetGui;
     std::map<std::string, Picture> shots;
     for (const char* quality : {"low", "medium", "high"}) {
         fs::path dir = TempDir(std::string("hunt-") + quality);
@@ -325,13 +332,16 @@ TEST(GameHunt, EachQualityLevelDrawsTheHuntAndHighDiffersFromLow) {
         std::string error;
         auto game = WindowedGame::Open(o, &error);
         ASSERT_NE(game, nullptr) << error;
-        // Through the opening cameras until the hunter's own camera is the main one.
-        Time::SetTimeScale(25);
+        // Through the opening cameras (sped up: the level may set its own time scale) until the
+        // hunter's own camera is the main one.
         auto hunting = [] {
             Camera* c = Camera::main();
             return Time::time() > 26 && c && c->gameObject()->name() == "PlayerCamera";
         };
-        for (int i = 0; i < 400 && !hunting(); ++i) ASSERT_TRUE(game->Step());
+        for (int i = 0; i < 600 && !hunting(); ++i) {
+            Time::SetTimeScale(25);
+            ASSERT_TRUE(game->Step());
+        }
         ASSERT_TRUE(hunting());
         Time::SetTimeScale(1);
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(game->Step());
@@ -352,7 +362,6 @@ TEST(GameHunt, EachQualityLevelDrawsTheHuntAndHighDiffersFromLow) {
         EXPECT_GT(bottomGreen, 0) << quality;
         shots[quality] = std::move(p);
         game.reset();
-        GUI::skin() = GUISkin{};  // the hunt's score display set the GUI's label style
         fs::remove_all(dir);
     }
     const Picture& low = shots["low"];

@@ -74,11 +74,10 @@ float ShadowFactor(vec4 sc) {
     if (uShadow.x < 1.5) {
         s = texture(uShadowMap, p);
     } else {
+        // Two hardware-filtered taps a texel and a half apart: a softer edge for half the cost of four.
         float t = uShadow.y;
-        s = 0.25 * (texture(uShadowMap, p + vec3(-0.9 * t, -0.4 * t, 0.0)) +
-                    texture(uShadowMap, p + vec3(0.4 * t, -0.9 * t, 0.0)) +
-                    texture(uShadowMap, p + vec3(0.9 * t, 0.4 * t, 0.0)) +
-                    texture(uShadowMap, p + vec3(-0.4 * t, 0.9 * t, 0.0)));
+        s = 0.5 * (texture(uShadowMap, p + vec3(-0.75 * t, -0.35 * t, 0.0)) +
+                   texture(uShadowMap, p + vec3(0.75 * t, 0.35 * t, 0.0)));
     }
     vec2 e = abs(p.xy - 0.5) * 2.0;
     return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
@@ -115,6 +114,11 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
 out vec4 vFog;
+#ifdef TERRAIN
+// The broad patches change over tens of metres: sampled per vertex, not per pixel.
+uniform sampler2D uDetail;
+out vec4 vBroad;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 local = vec4(aPos, 1.0);
@@ -138,6 +142,9 @@ void main() {
 #ifndef DEPTH_ONLY
     vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0);
     vFog = FogOf(world.xyz);
+#ifdef TERRAIN
+    vBroad = textureLod(uDetail, world.xz * 0.0061, 0.0);
+#endif
 #else
     vShadow = vec4(0.0);
     vFog = vec4(0.0);
@@ -193,13 +200,14 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
 in vec4 vFog;
+in vec4 vBroad;
 uniform vec3 uLayers[4];  // ground, patches, rock (steep), hollows (low)
 uniform vec4 uTerrain;    // base height, top height, rock slope from, rock slope to
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     vec4 fine = texture(uDetail, vWorld.xz * 0.37);
-    vec4 broad = texture(uDetail, vWorld.xz * 0.0061);
+    vec4 broad = vBroad;
     // Near the eye: grain, patches and hollows; far off they would repeat, so they fade into the
     // ground's own colour and only the broadest variation stays.
     float near = 1.0 - smoothstep(120.0, 480.0, length(vWorld.xz - uCameraPos.xz));
@@ -549,6 +557,7 @@ RenderQuality RenderQuality::Low() {
     q.minPixels = 1.2f;
     q.snowFlakes = 900;
     q.cloudDetail = false;
+    q.renderScale = 0.6f;
     return q;
 }
 RenderQuality RenderQuality::Medium() {
@@ -556,11 +565,12 @@ RenderQuality RenderQuality::Medium() {
     q.shadowMapSize = 1024;
     q.shadowTaps = 1;
     q.shadowDistance = 70;
-    q.grassDistance = 28;
-    q.grassDensity = 1.1f;
+    q.grassDistance = 24;
+    q.grassDensity = 0.9f;
     q.minPixels = 0.8f;
     q.snowFlakes = 1600;
     q.cloudDetail = true;
+    q.renderScale = 0.8f;
     return q;
 }
 RenderQuality RenderQuality::High() { return RenderQuality{}; }
@@ -574,6 +584,8 @@ struct FrameRenderer::Impl {
     GLuint whiteTexture = 0;
     GLuint shadowFbo = 0, shadowTexture = 0, noShadowTexture = 0;
     int shadowSize = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the world below full size
+    int sceneWidth = 0, sceneHeight = 0;
     std::shared_ptr<TextureData> detail;
     std::shared_ptr<const MeshData> tuft, shrub;
     std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -597,9 +609,11 @@ struct FrameRenderer::Impl {
         bool mirrored;
         size_t firstFloat;
         int count;
+        float nearest;  // squared distance of its nearest instance
     };
     std::vector<Pending> opaque, transparent, casters;
     std::vector<Batch> opaqueBatches, casterBatches;
+    std::vector<size_t> order;
     std::vector<float> instances;
 
     // Plants: scattered again when the eye has moved far enough or the ground or quality changed.
@@ -620,6 +634,9 @@ struct FrameRenderer::Impl {
         glDeleteTextures(1, &shadowTexture);
         glDeleteTextures(1, &noShadowTexture);
         glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteFramebuffers(1, &sceneFbo);
+        GLuint renderbuffers[] = {sceneColor, sceneDepth};
+        glDeleteRenderbuffers(2, renderbuffers);
         GLuint buffers[] = {uiVbo, lineVbo, instanceVbo, plantVbo, snowVbo, snowQuadVbo};
         glDeleteBuffers(6, buffers);
         GLuint arrays[] = {uiVao, lineVao, emptyVao, snowVao};
@@ -756,6 +773,28 @@ struct FrameRenderer::Impl {
         return ok;
     }
 
+    // A framebuffer of width x height for the world drawn below the window's size.
+    bool EnsureSceneTarget(int width, int height) {
+        if (sceneFbo && width == sceneWidth && height == sceneHeight) return true;
+        if (!sceneFbo) {
+            glGenFramebuffers(1, &sceneFbo);
+            glGenRenderbuffers(1, &sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        sceneWidth = ok ? width : 0;
+        sceneHeight = ok ? height : 0;
+        return ok;
+    }
+
     // Sorts pending draws into runs that one instanced call draws, writing their instance data.
     void MakeBatches(std::vector<Pending>& list, std::vector<Batch>& out, bool depthOnly) {
         auto key = [depthOnly](const Pending& p) {
@@ -768,8 +807,9 @@ struct FrameRenderer::Impl {
         for (size_t i = 0; i < list.size(); ++i) {
             const Pending& p = list[i];
             if (i == 0 || key(list[i - 1]) != key(p))
-                out.push_back({p.draw, p.gpu, p.texture, p.mirrored, instances.size(), 0});
+                out.push_back({p.draw, p.gpu, p.texture, p.mirrored, instances.size(), 0, p.distance2});
             ++out.back().count;
+            out.back().nearest = std::min(out.back().nearest, p.distance2);
             AppendInstance(*p.draw);
         }
     }
@@ -801,7 +841,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string* error) {
     };
     const Build builds[] = {
         {&d.mesh, "", kMeshVertex, kMeshFragment, true},
-        {&d.terrain, "", kMeshVertex, kTerrainFragment, true},
+        {&d.terrain, "#define TERRAIN\n", kMeshVertex, kTerrainFragment, true},
         {&d.depth, "#define DEPTH_ONLY\n", kMeshVertex, kDepthFragment, false},
         {&d.plants, "", kPlantVertex, kPlantFragment, true},
         {&d.sky, "", kSkyVertex, kSkyFragment, true},
@@ -886,8 +926,16 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
     while (glGetError() != GL_NO_ERROR) {
     }  // errors from before this frame are not ours
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    // The world's own framebuffer when it is drawn below full size.
+    const float scale = frame.drawScene ? std::clamp(frame.quality.renderScale, 0.25f, 1.0f) : 1.0f;
+    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled = (sceneW != width || sceneH != height) && d.EnsureSceneTarget(sceneW, sceneH);
+    const GLuint sceneTarget = scaled ? d.sceneFbo : 0;
+    const int viewW = scaled ? sceneW : width, viewH = scaled ? sceneH : height;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+    glViewport(0, 0, viewW, viewH);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
@@ -1030,8 +1078,8 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
             for (const Impl::Batch& b : d.casterBatches) drawBatch(b.gpu, b.firstFloat, b.count, false);
             stats_.shadowCasters = static_cast<int>(d.casters.size());
             glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+            glViewport(0, 0, viewW, viewH);
         }
 
         // ---- uniforms every lit program shares
@@ -1095,8 +1143,24 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
             glFrontFace(mirrored ? GL_CCW : GL_CW);
             drawBatch(g, first, count, true);
         };
-        for (const Impl::Batch& b : d.opaqueBatches)
-            drawMeshBatch(*b.draw, b.gpu, b.texture, b.mirrored, b.firstFloat, b.count);
+        // Near things first (the rifle, the hide), so the depth test spares the pixels behind them;
+        // the terrain, which covers most of the screen and costs most per pixel, after the plants.
+        d.order.clear();
+        for (size_t i = 0; i < d.opaqueBatches.size(); ++i) d.order.push_back(i);
+        std::stable_sort(d.order.begin(), d.order.end(), [&](size_t a, size_t b) {
+            const Impl::Batch& x = d.opaqueBatches[a];
+            const Impl::Batch& y = d.opaqueBatches[b];
+            const bool tx = x.draw->surface == MeshDraw::Surface::Terrain, ty = y.draw->surface == MeshDraw::Surface::Terrain;
+            return tx != ty ? ty : x.nearest < y.nearest;
+        });
+        auto drawOpaque = [&](bool terrain) {
+            for (size_t i : d.order) {
+                const Impl::Batch& b = d.opaqueBatches[i];
+                if ((b.draw->surface == MeshDraw::Surface::Terrain) == terrain)
+                    drawMeshBatch(*b.draw, b.gpu, b.texture, b.mirrored, b.firstFloat, b.count);
+            }
+        };
+        drawOpaque(false);
 
         // ---- grass and shrubs around the eye
         const RenderGround& ground = frame.ground;
@@ -1162,6 +1226,8 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
                 glEnable(GL_CULL_FACE);
             }
         }
+
+        drawOpaque(true);
 
         // ---- the sky, where nothing was drawn
         if (frame.sky.enabled) {
@@ -1276,6 +1342,14 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
             }
         }
         glDepthMask(GL_TRUE);
+    }
+    if (scaled) {
+        // Stretch the world to the window; the UI goes on top at full size.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
     }
 
     // UI pass.
