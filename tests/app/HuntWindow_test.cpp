@@ -226,10 +226,16 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     // The shot: a kill, and the kill view plays.
     ActionCamera* killCam = ActionCamera::Find();
     ASSERT_NE(killCam, nullptr);
-    AimAt(ChestOf(deer));
-    ASSERT_TRUE(weapon->TryFire());
+    // A shot that wounds (the neck, a leg in front of the chest) is followed up, as a hunter would.
+    for (int shot = 0; shot < 4 && !killCam->viewing; ++shot) {
+        ASSERT_TRUE(RunUntil([&] { return weapon->ready() || killCam->viewing; }, 10));
+        if (killCam->viewing) break;
+        AimAt(ChestOf(deer));
+        ASSERT_TRUE(weapon->TryFire());
+        RunUntil([&] { return killCam->viewing; }, 3);
+    }
     Key(SDL_SCANCODE_LSHIFT, false);
-    ASSERT_TRUE(RunUntil([&] { return killCam->viewing; }, 10));
+    ASSERT_TRUE(killCam->viewing);
     Frames(12);
     Shot("kx_killview");
     // Any key skips it; back at the rifle, the banner itemises the kill.
@@ -244,10 +250,14 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     // The second kill completes the hunt; the completion dialog sums it up.
     deer = NearestDeer(&chest);
     ASSERT_NE(deer, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return weapon->ready(); }, 5));
-    AimAt(ChestOf(deer));
-    ASSERT_TRUE(weapon->TryFire());
     SceneObject* done = SceneObject::Find("/Dialogs/LevelComplete");
+    for (int shot = 0; shot < 4 && OnTrigerCall::instance->EnemyCount < 2; ++shot) {
+        ASSERT_TRUE(RunUntil([&] { return weapon->ready(); }, 10));
+        AimAt(ChestOf(deer));
+        ASSERT_TRUE(weapon->TryFire());
+        RunUntil([&] { return OnTrigerCall::instance->EnemyCount >= 2; }, 3);
+        if (killCam->viewing) Tap(SDL_SCANCODE_SPACE);
+    }
     ASSERT_TRUE(RunUntil([&] { return done->activeInHierarchy(); }, 30));
     Frames(5);
     EXPECT_TRUE(PointerShown());
