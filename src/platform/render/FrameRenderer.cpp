@@ -30,13 +30,14 @@ CameraMath::Matrix ToMatrix(const Matrix4x4& m) {
 const char* const kVersion = "#version 330 core\n";
 
 // Haze, worked out per vertex (it changes slowly across a triangle) and blended per pixel.
+// Uniforms both stages read are highp in both, as GLSL ES requires of a shared uniform.
 const char* const kFogVertex = R"(
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uCameraPos;
-uniform int uFogOn;
-uniform vec3 uFogColor;
-uniform vec4 uFog;  // density (0: linear), linear start, linear end, far plane
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
+uniform highp vec3 uCameraPos;
+uniform highp int uFogOn;
+uniform highp vec3 uFogColor;
+uniform highp vec4 uFog;  // density (0: linear), linear start, linear end, far plane
 vec4 FogOf(vec3 world) {
     if (uFogOn == 0) return vec4(0.0);
     vec3 toward = world - uCameraPos;
@@ -55,12 +56,12 @@ vec4 FogOf(vec3 world) {
 // Lighting shared by the lit passes: hemisphere ambient from sky and ground, the sun with its
 // shadow map (hardware-filtered taps), and haze that thickens with distance and glows toward the sun.
 const char* const kLighting = R"(
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform vec3 uCameraPos;
+uniform highp vec3 uFogColor;
+uniform highp vec3 uCameraPos;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uShadow;  // taps (0: off), texel, -, -
 uniform sampler2D uDetail;
