@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/input/Input.h"
+#include "platform/kit/ActionCamera.h"
 #include "platform/net/Http.h"
 #include "platform/render/Components.h"
 #include "platform/scene/Scene.h"
@@ -144,10 +145,23 @@ private:
         if (budget_ > 0 && frames_ >= budget_) stopped_ = true;
         if (stopped_) return false;
         CloseInterstitial();
+        SkipKillView();
         ++frames_;
         if (!frame_()) stopped_ = true;
         if (budget_ > 0) Ledger();
         return !stopped_;
+    }
+    // The kill view is skipped as a player in a hurry does: a key press the frame after it starts.
+    void SkipKillView() {
+        ActionCamera* cam = ActionCamera::Find();
+        const bool viewing = cam && cam->viewing;
+        if (skipKeyDown_) {
+            Input::SetKey("Space", false);
+            skipKeyDown_ = false;
+        } else if (viewing) {
+            Input::SetKey("Space", true);
+            skipKeyDown_ = true;
+        }
     }
     // A full-screen interstitial (drawn by the window) is closed with its close button once it
     // has been seen for a moment; a rewarded video runs to its end by itself.
@@ -593,6 +607,7 @@ private:
     AutoplayFrame frame_;
     bool stopped_ = false;
     long frames_ = 0;
+    bool skipKeyDown_ = false;
     double overlaySince_ = -1;
     std::string trouble_;
     std::map<uint64_t, Seen> seen_;

@@ -32,6 +32,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/SaveNotice.h"
 #include "platform/ui/UI.h"
+#include "profile/KX_SaveData.h"
 
 #if __has_include("app/Autoplay.h")
 #include "app/Autoplay.h"
@@ -265,6 +266,11 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
     if (first < 0) {
         if (error) *error = "no scene \"" + options.startScene + "\" in the build list";
         return nullptr;
+    }
+    // --level: the hunt a gameplay scene opens on (pictures and benchmarks of a given hunt).
+    if (options.level >= 0) {
+        KX_SaveData& save = KX_SaveData::Instance();
+        save.CurrentLevel = save.CurrentLevelSnow = save.CurrentLevelDesert = options.level;
     }
     if (!world.ReplaceSceneNow(first)) {
         if (error) *error = world.lastLoadError();
