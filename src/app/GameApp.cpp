@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchRouter.h"
 #include "platform/input/WindowInput.h"
 #include "platform/net/Http.h"
 #include "platform/render/AdOverlayView.h"
@@ -152,6 +153,7 @@ struct WindowedGame::Impl {
     SceneRenderer scene;
     AdOverlayView ads;
     WindowInput input;
+    TouchRouter touch;
     RenderFrame frame;
     FrameDriver driver;
     bool feedInput = true;
@@ -216,6 +218,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
         if (error) *error = "no window: " + why;
         return nullptr;
     }
+    if (options.touchControls) d.window->SetTouchAsPointer(false);
     d.renderer = FrameRenderer::Create(&why);
     if (!d.renderer) {
         if (error) *error = "no renderer: " + why;
@@ -271,7 +274,14 @@ bool WindowedGame::Step() {
         d.frames == 0 ? kFirstFrameSeconds : std::min(kMaxFrameSeconds, static_cast<float>(Seconds(now - d.last)));
     d.last = now;
 
-    const InputEvents& events = d.window->PollEvents();
+    InputEvents routed;
+    const InputEvents* polled = &d.window->PollEvents();
+    if (d.options.touchControls) {
+        routed = *polled;
+        d.touch.Route(routed, [](float x, float y) { return EventSystem::OverUi(Vector2(x, y)); });
+        polled = &routed;
+    }
+    const InputEvents& events = *polled;
     if (events.quitRequested) {
         d.stop = true;
         return false;

@@ -2,8 +2,12 @@
 // culling, camera-facing line ribbons and the UI pass.
 #include "platform/render/FrameRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +103,27 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string* log) {
+#ifdef __EMSCRIPTEN__
+// The shaders are written for GLSL 3.30 core; WebGL 2 takes the same text as GLSL ES 3.00 once the
+// version line says so and the fragment stage names its float precision.
+std::string ForThisContext(GLenum type, const char* source) {
+    std::string text = source;
+    const std::string desktop = "#version 330 core";
+    std::string head = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    if (type == GL_FRAGMENT_SHADER) head += "precision mediump sampler2D;\n";
+    if (text.compare(0, desktop.size(), desktop) == 0) {
+        size_t eol = text.find('\n');
+        text = head + (eol == std::string::npos ? std::string() : text.substr(eol + 1));
+    }
+    return text;
+}
+#else
+std::string ForThisContext(GLenum, const char* source) { return source; }
+#endif
+
+GLuint Compile(GLenum type, const char* sourceText, std::string* log) {
+    const std::string translated = ForThisContext(type, sourceText);
+    const char* source = translated.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -273,6 +297,17 @@ struct FrameRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, g.name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         bool rgba = texture->format() == TextureData::Format::Rgba8;
+#ifdef __EMSCRIPTEN__
+        // WebGL has no texture swizzle: a coverage atlas goes up as white with the coverage in alpha.
+        std::vector<uint8_t> expanded;
+        if (!rgba) {
+            const auto& coverage = texture->pixels();
+            expanded.resize(coverage.size() * 4, 255);
+            for (size_t i = 0; i < coverage.size(); ++i) expanded[i * 4 + 3] = coverage[i];
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba ? texture->pixels().data() : expanded.data());
+#else
         glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, texture->width(), texture->height(), 0,
                      rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, texture->pixels().data());
         if (!rgba) {
@@ -280,6 +315,7 @@ struct FrameRenderer::Impl {
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         }
+#endif
         GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -1,0 +1,332 @@
+// The web build played in a headless Chromium, as a player on a phone plays it: touches only, at a
+// phone's size in landscape. Splash, main menu, player selection, level selection and a hunt; one
+// thumb looks while the other taps FIRE until a creature is down; then the page is reloaded and
+// the profile must be as it was. Also: the page's load time, the frame rate of a hunt at 1280x720,
+// the layout at 19.5:9 and 4:3, the back navigation, and no error in the browser's console.
+//   node play.mjs --site DIR --npm DIR [--browser PATH] [--shots DIR]
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { startServer } from "./serve.mjs";
+
+const arg = (name, def) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : def;
+};
+const site = arg("--site", "build-web/site");
+const npmDir = path.resolve(arg("--npm", "build-web/npm"));
+const browserPath = arg("--browser", "/usr/bin/chromium");
+const shotsDir = arg("--shots", "");
+const require = createRequire(path.join(npmDir, "package.json"));
+const puppeteer = require("puppeteer-core");
+
+const PHONE = { width: 844, height: 390 };   // 19.5:9 in landscape
+const TABLET = { width: 1024, height: 768 }; // 4:3 in landscape
+let passed = 0, failed = 0;
+function check(ok, what, detail = "") {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  const server = await startServer(site, 0);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), "kxhunt-chromium-"));
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+                "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling",
+                "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: browserPath, headless: true, args,
+                                           userDataDir: profileDir, protocolTimeout: 120000 });
+  const consoleErrors = [];
+  try {
+    const page = await browser.newPage();
+    page.on("console", (m) => { if (m.type() === "error") consoleErrors.push(m.text()); });
+    page.on("pageerror", (e) => consoleErrors.push(String(e)));
+    await page.setViewport({ ...PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    const cdp = await page.createCDPSession();
+    const game = new Game(page, cdp);
+
+    // ---- load
+    const t0 = Date.now();
+    await page.goto(base, { waitUntil: "load" });
+    const started = await game.until(() => game.running(), 20000);
+    const loadMs = Date.now() - t0;
+    check(started && loadMs < 5000, "the page loads and draws its first frames in under 5 s", `${loadMs} ms`);
+    if (!started) return;
+    const first = await game.state();
+    check(first.scene === "KX_Splash", "the splash comes first", first.scene);
+    check(first.quality === "Low" && first.qualityChoice === "Low", "a fresh profile plays at Low quality",
+          `${first.quality}/${first.qualityChoice}`);
+    check(first.memoryMB > 0, "the browser's device memory reaches the memory gate", `${first.memoryMB} MB`);
+
+    // ---- menus, by touch
+    check(await game.untilScene("KX_MainMenu", 20000), "the splash leads to the main menu");
+    await game.tap("/MenuCanvas/Play");
+    check(await game.fullscreenAsked(), "the first touch asks for full screen and landscape");
+    check(await game.untilScene("KX_PlayerSelection", 15000), "Play opens the player selection");
+    await sleep(800);
+    await game.tap("/SelectionCanvas/SelectionUI/Play");
+    check(await game.untilScene("KX_LevelSelection", 15000), "the showroom leads to the level selection");
+    await sleep(800);
+    await game.tap("/LevelCanvas/ModeSelection/Forest");
+    await game.until(async () => (await game.rect("/LevelCanvas/ForestLevels")).active, 8000);
+    await game.tap("/LevelCanvas/ForestLevels/LevelsPanel/1");
+    await game.until(async () => (await game.rect("/LevelCanvas/LoadingScreen/Continue")).active, 20000);
+    await game.tap("/LevelCanvas/LoadingScreen/Continue");
+    const inHunt = await game.until(async () => {
+      const s = await game.state();
+      return s.scene === "KX_Gameplay" && (await game.rect("/Levels/Level1")).active;
+    }, 20000);
+    check(inHunt, "level 1 of the forest starts a hunt");
+    if (!inHunt) return;
+    const before = await game.state();
+
+    // ---- layout: the hunt's buttons inside the screen at 19.5:9 and 4:3
+    for (const [name, size] of [["19.5:9", PHONE], ["4:3", TABLET]]) {
+      await page.setViewport({ ...size, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await sleep(400);
+      const inside = [];
+      for (const b of ["/HUD/Fire", "/HUD/Scope", "/HUD/Pause", "/HUD/Coins"]) {
+        const r = await game.rect(b);
+        const css = await game.toCss(r);
+        inside.push(r.active && css.x - css.w / 2 >= 0 && css.y - css.h / 2 >= 0 &&
+                    css.x + css.w / 2 <= size.width + 0.5 && css.y + css.h / 2 <= size.height + 0.5);
+      }
+      check(inside.every(Boolean), `FIRE, SCOPE, pause and coins fit the screen at ${name}`, inside.join(","));
+    }
+    await page.setViewport({ ...PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await sleep(400);
+    await game.dismissObjective();
+
+    // ---- one thumb looks, the other fires, until a creature is down
+    const look = await game.lookOnce(120, 0);
+    check(Math.abs(look) > 5, "a drag on the view turns it", `${look.toFixed(1)} degrees`);
+    const hunt = await game.huntOne(90000);
+    check(hunt.shots > 0, "FIRE, tapped while the other thumb holds the view, shoots", `${hunt.shots} shots`);
+    check(hunt.down, "a creature goes down", hunt.why || `${hunt.creaturesBefore} -> ${hunt.creaturesAfter}`);
+    const fpsSeen = hunt.fps.filter((f) => f > 0);
+    console.log(`fps seen at ${PHONE.width}x${PHONE.height} during the hunt: median ${median(fpsSeen).toFixed(1)}` +
+                ` (min ${Math.min(...fpsSeen).toFixed(1)})`);
+    if (shotsDir) {
+      fs.mkdirSync(shotsDir, { recursive: true });
+      await page.screenshot({ path: path.join(shotsDir, "kx_web_phone.png") });
+      console.log(`screenshot ${path.join(shotsDir, "kx_web_phone.png")}`);
+    }
+
+    // ---- the level won: coins and the next level, then the profile after a reload
+    const won = await game.until(async () => (await game.rect("/Dialogs/LevelComplete")).active, 60000);
+    const after = await game.state();
+    check(won && after.coins > before.coins && after.level >= 2, "the won level pays coins and opens level 2",
+          `coins ${before.coins} -> ${after.coins}, level ${before.level} -> ${after.level}`);
+    await game.until(() => page.evaluate(() => window.kx.persistIdle()), 10000);
+    await page.reload({ waitUntil: "load" });
+    await game.until(() => game.running(), 20000);
+    const reloaded = await game.state();
+    check(reloaded.coins === after.coins && reloaded.level === after.level,
+          "after a reload the profile is as it was", `coins ${reloaded.coins}, level ${reloaded.level}`);
+
+    // ---- back navigation: the page's back is the phone's back key (the main menu asks to quit)
+    await game.untilScene("KX_MainMenu", 20000);
+    await sleep(1000);
+    await game.waitForAds();
+    await page.goBack().catch(() => {});
+    const asked = await game.until(async () => (await game.rect("/MenuCanvas/ExitDialog")).active, 5000);
+    check(asked && page.url().startsWith(base), "the page's back navigation is the game's back key",
+          asked ? "the exit dialog opened" : "no exit dialog");
+    if (asked) await game.tap("/MenuCanvas/ExitDialog/Window/No");
+    check(!(await game.rect("/MenuCanvas/ExitDialog")).active && (await game.state()).scene === "KX_MainMenu",
+          "staying keeps the game running");
+
+    // ---- the frame rate of a hunt at 1280x720 in software WebGL
+    const desk = await browser.newPage();
+    desk.on("console", (m) => { if (m.type() === "error") consoleErrors.push(m.text()); });
+    desk.on("pageerror", (e) => consoleErrors.push(String(e)));
+    await desk.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    await page.close();
+    await desk.goto(base + "?scene=KX_Gameplay", { waitUntil: "load" });
+    const g2 = new Game(desk, null);
+    await g2.until(() => g2.running(), 20000);
+    await sleep(4000);
+    const samples = [];
+    for (let i = 0; i < 8; i++) {
+      await sleep(1000);
+      samples.push((await g2.state()).fps);
+    }
+    const s2 = await g2.state();
+    const fps = median(samples);
+    console.log(`fps at ${s2.width}x${s2.height} in a hunt (software WebGL): median ${fps.toFixed(1)} of [${samples.map((f) => f.toFixed(0)).join(" ")}]`);
+    check(s2.width === 1280 && s2.height === 720 && fps >= 30, "a hunt at 1280x720 runs at 30 fps or more",
+          `${fps.toFixed(1)} fps`);
+  } finally {
+    check(consoleErrors.length === 0, "no error in the browser's console", consoleErrors.slice(0, 5).join(" | "));
+    await browser.close().catch(() => {});
+    server.close();
+    fs.rmSync(profileDir, { recursive: true, force: true });
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
+  }
+}
+
+function median(a) {
+  if (!a.length) return 0;
+  const s = [...a].sort((x, y) => x - y);
+  return s[Math.floor(s.length / 2)];
+}
+
+// The page as the test sees it: the game's state through window.kx, touches through the
+// browser's own touch events (several fingers at once).
+class Game {
+  constructor(page, cdp) {
+    this.page = page;
+    this.cdp = cdp;
+  }
+  async query(what) {
+    return this.page.evaluate((w) => (window.kx ? window.kx.query(w) : null), what).catch(() => null);
+  }
+  async state() { return (await this.query("state")) || {}; }
+  async running() {
+    const s = await this.query("state");
+    return !!(s && s.started && s.frames > 2);
+  }
+  async rect(p) { return (await this.query("rect:" + p)) || {}; }
+  async until(fn, ms) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      try {
+        if (await fn()) return true;
+      } catch {}
+      await sleep(150);
+    }
+    return false;
+  }
+  async untilScene(name, ms) {
+    return this.until(async () => (await this.query("state"))?.scene === name, ms);
+  }
+  // Game pixels (drawable, top-left origin) to the page's CSS pixels.
+  async toCss(r) {
+    const box = await this.page.evaluate(() => {
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      return { x: c.left, y: c.top, w: c.width, h: c.height, cw: document.getElementById("canvas").width,
+               ch: document.getElementById("canvas").height };
+    });
+    const sx = box.w / box.cw, sy = box.h / box.ch;
+    return { x: box.x + r.x * sx, y: box.y + r.y * sy, w: r.w * sx, h: r.h * sy };
+  }
+  async fullscreenAsked() { return this.page.evaluate(() => !!window.kxFullscreenAsked); }
+  async waitForAds() {
+    await this.until(async () => !(await this.query("state"))?.adModal &&
+                                 !(await this.rect("/adsManager/AdCanvas")).active, 15000);
+  }
+  async touch(type, points) {
+    if (this.cdp) {
+      await this.cdp.send("Input.dispatchTouchEvent", {
+        type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 8, radiusY: 8, force: 1 })),
+      });
+    }
+  }
+  async tap(p) {
+    await this.waitForAds();
+    const ok = await this.until(async () => (await this.rect(p)).interactable, 10000);
+    if (!ok) throw new Error("no button to tap at " + p);
+    const c = await this.toCss(await this.rect(p));
+    await this.touch("touchStart", [{ x: c.x, y: c.y, id: 1 }]);
+    await sleep(80);
+    await this.touch("touchEnd", []);
+    await sleep(250);
+  }
+  async dismissObjective() {
+    if ((await this.rect("/HUD/Objective/Ok")).interactable) await this.tap("/HUD/Objective/Ok");
+  }
+  // A drag on the view by (dx, dy) CSS pixels; answers how far the view turned (degrees of yaw).
+  async lookOnce(dx, dy) {
+    const s0 = await this.query("state");
+    const start = { x: PHONE.width * 0.3, y: PHONE.height * 0.55, id: 1 };
+    await this.touch("touchStart", [start]);
+    for (let i = 1; i <= 8; i++) {
+      await this.touch("touchMove", [{ ...start, x: start.x + (dx * i) / 8, y: start.y + (dy * i) / 8 }]);
+      await sleep(30);
+    }
+    await this.touch("touchEnd", []);
+    await sleep(200);
+    const s1 = await this.query("state");
+    let d = s1.view.yaw - s0.view.yaw;
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return d;
+  }
+  // Aims with a look thumb held on the view, taps FIRE with a second finger while the first
+  // stays down, and repeats until a creature is down or the time runs out.
+  async huntOne(ms) {
+    const end = Date.now() + ms;
+    const fps = [];
+    const st0 = await this.query("state");
+    const creaturesBefore = (await this.query("creatures")).length;
+    let shots = 0, down = false, why = "";
+    const size = PHONE;
+    const crossX = size.width / 2, crossY = size.height / 2;
+    while (Date.now() < end && !down) {
+      await this.waitForAds();
+      if ((await this.rect("/Dialogs/LevelComplete")).active) { down = true; break; }
+      await this.dismissObjective();
+      const all = (await this.query("creatures")).filter((c) => c.ahead);
+      if (!all.length) {
+        await this.lookOnce(160, 0);  // turn until something comes into view
+        continue;
+      }
+      all.sort((a, b) => a.distance - b.distance);
+      let look = { x: size.width * 0.3, y: size.height * 0.6, id: 1 };
+      await this.touch("touchStart", [look]);
+      let aimed = false;
+      for (let step = 0; step < 40 && Date.now() < end; step++) {
+        const list = await this.query("creatures");
+        const t = list.find((c) => c.id === all[0].id);
+        if (!t || !t.ahead) break;
+        const c = await this.toCss(t);
+        const ox = c.x - crossX, oy = c.y - crossY;
+        if (Math.abs(ox) < 3 && Math.abs(oy) < 3) { aimed = true; break; }
+        const gain = 0.7;
+        const mx = Math.max(-60, Math.min(60, ox * gain)), my = Math.max(-40, Math.min(40, oy * gain));
+        // Keep the look thumb on the view's left side; lift and put it back when it runs out.
+        if (look.x + mx < 20 || look.x + mx > size.width * 0.55 || look.y + my < 20 || look.y + my > size.height - 20) {
+          await this.touch("touchEnd", []);
+          look = { x: size.width * 0.3, y: size.height * 0.6, id: 1 };
+          await this.touch("touchStart", [look]);
+        }
+        look = { ...look, x: look.x + mx, y: look.y + my };
+        await this.touch("touchMove", [look]);
+        await sleep(50);
+      }
+      if (aimed) {
+        const fire = await this.toCss(await this.rect("/HUD/Fire"));
+        const shotsBefore = (await this.query("state")).shotsFired;
+        const two = [look, { x: fire.x, y: fire.y, id: 2 }];
+        await this.touch("touchStart", two);        // the second finger lands on FIRE
+        await sleep(60);
+        await this.touch("touchEnd", [look]);       // and lifts; the look thumb stays
+        await sleep(120);
+        const s = await this.query("state");
+        if (s.shotsFired > shotsBefore) shots += s.shotsFired - shotsBefore;
+        fps.push(s.fps);
+        await sleep(700);  // the bullet's flight and the bolt
+      }
+      await this.touch("touchEnd", []);
+      const now = await this.query("creatures");
+      if (now.length < creaturesBefore || (await this.rect("/Dialogs/LevelComplete")).active) down = true;
+      fps.push((await this.query("state")).fps);
+    }
+    if (!down) why = `no creature down after ${shots} shots`;
+    const creaturesAfter = (await this.query("creatures")).length;
+    return { shots, down, why, fps, creaturesBefore, creaturesAfter, st0 };
+  }
+}
+
+main().catch((e) => {
+  console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
+  console.log(`${passed} passed, ${failed + 1} failed`);
+  process.exitCode = 1;
+});
