@@ -6,7 +6,8 @@ if(NOT EXISTS "${KX_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "KX_WEB_DEPS must name the prefix made by scripts/web/deps.sh")
 endif()
 
-set(KX_WARNINGS -Wall -Wextra -Werror)
+# The compiler still calls C++20 coroutines by their experimental names (cmake/web-include).
+set(KX_WARNINGS -Wall -Wextra -Werror -Wno-deprecated-experimental-coroutine)
 # One thread, as a page served over plain http to a phone on the same network has (shared memory
 # for threads needs a secure, cross-origin isolated page): the SDK loop and HTTP have web adapters.
 set(KX_WEB_FLAGS -fexceptions)
@@ -53,7 +54,7 @@ target_link_libraries(kxhunt PRIVATE kx_app kx_game kx_platform
   ${KX_WEB_DEPS}/lib/libSDL2.a ${KX_WEB_DEPS}/lib/libBulletDynamics.a
   ${KX_WEB_DEPS}/lib/libBulletCollision.a ${KX_WEB_DEPS}/lib/libLinearMath.a
   ${KX_WEB_DEPS}/lib/libsqlite3.a)
-set_target_properties(kxhunt PROPERTIES SUFFIX ".js")
+set_target_properties(kxhunt PROPERTIES SUFFIX ".html")  # with kxhunt.js, .wasm and .data
 
 # The assets and the interface fonts go into one package the page downloads beside the code.
 set(KX_FONT_DIR /usr/share/fonts/truetype/dejavu)
@@ -61,11 +62,16 @@ target_link_options(kxhunt PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMAXIMUM_MEMORY=1073741824
   -sFETCH=1 -lidbfs.js
-  -sEXIT_RUNTIME=0 -sENVIRONMENT=web
+  # SDL2's audio, built outside Emscripten's own ports, calls these from its JavaScript.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
+  -sEXIT_RUNTIME=0 -sENVIRONMENT=web -sMINIFY_HTML=0 --profiling-funcs
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kx_web_query,_kx_web_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS
-  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
-  --preload-file ${KX_FONT_DIR}/DejaVuSans.ttf@${KX_FONT_DIR}/DejaVuSans.ttf
-  --preload-file ${KX_FONT_DIR}/DejaVuSans-Bold.ttf@${KX_FONT_DIR}/DejaVuSans-Bold.ttf
-  --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html)
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${KX_FONT_DIR}/DejaVuSans.ttf@${KX_FONT_DIR}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${KX_FONT_DIR}/DejaVuSans-Bold.ttf@${KX_FONT_DIR}/DejaVuSans-Bold.ttf"
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html")
+# A rebuilt page whenever an asset changes.
+file(GLOB_RECURSE KX_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET kxhunt APPEND PROPERTY LINK_DEPENDS ${KX_WEB_ASSETS})
 set_property(TARGET kxhunt APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)

@@ -29,6 +29,8 @@ echo "== web libraries (SDL2, Bullet, SQLite from their Debian sources)"
 JOBS=$JOBS bash scripts/web/deps.sh "$OUT/deps"
 
 echo "== the game, compiled to WebAssembly"
+# Emscripten's JavaScript tools use Debian's node modules (acorn), wherever node itself came from.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 emcmake cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_WEB_DEPS="$OUT/deps/prefix" >/dev/null
 ninja -C "$OUT/game" -j "$JOBS" kxhunt
 mkdir -p "$OUT/site"
@@ -46,7 +48,7 @@ if [ ! -f "$OUT/npm/node_modules/puppeteer-core/package.json" ] || ! cmp -s test
 fi
 
 if [ "$MODE" = test ]; then
-  NODE_PATH="$OUT/npm/node_modules" node tests/web/play.mjs --site "$OUT/site" \
+  node tests/web/play.mjs --site "$OUT/site" --npm "$OUT/npm" \
     --browser "${CHROMIUM:-/usr/bin/chromium}" --shots "$ROOT/docs/screenshots"
   exit $?
 fi

@@ -278,7 +278,9 @@ bool WindowedGame::Step() {
     const InputEvents* polled = &d.window->PollEvents();
     if (d.options.touchControls) {
         routed = *polled;
-        d.touch.Route(routed, [](float x, float y) { return EventSystem::OverUi(Vector2(x, y)); });
+        // A full-screen ad takes every finger as a press, like the rest of the interface.
+        d.touch.Route(routed,
+                      [](float x, float y) { return AdOverlayView::modal() || EventSystem::OverUi(Vector2(x, y)); });
         polled = &routed;
     }
     const InputEvents& events = *polled;

@@ -181,7 +181,7 @@ json Creatures() {
             c["x"] = s.x;
             c["y"] = static_cast<float>(Screen::height()) - s.y;
             c["ahead"] = s.z > 0;
-            c["distance"] = Vector3::Distance(cam->transform().position(), at);
+            c["distance"] = Vector3::Distance(cam->transform()->position(), at);
         }
         out.push_back(c);
     }
@@ -195,6 +195,11 @@ json State() {
     auto& store = KeyValueStore::Current();
     s["scene"] = World::Current().activeSceneName();
     s["adModal"] = AdOverlayView::modal();
+    if (AdOverlayView::modal()) {
+        UiRect close = AdOverlayView::CloseButton(p.game->width(), p.game->height());
+        s["adClose"] = {{"x", close.x + close.width * 0.5f}, {"y", close.y + close.height * 0.5f},
+                        {"w", close.width}, {"h", close.height}};
+    }
     s["frames"] = p.game->frameCount();
     s["fps"] = p.game->framesPerSecond();
     s["width"] = p.game->width();
@@ -206,8 +211,18 @@ json State() {
     s["qualityChoice"] = store.GetString("QualityLevel", "");
     Camera* cam = Camera::main();
     if (cam) {
-        Vector3 e = cam->transform().eulerAngles();
+        Vector3 e = cam->transform()->eulerAngles();
         s["view"] = {{"yaw", e.y}, {"pitch", e.x}};
+    }
+    // The running hunt: its kills against what the mission asks.
+    for (int n = 1; n <= 12; ++n) {
+        SceneObject* level = SceneObject::Find("/Levels/Level" + std::to_string(n));
+        if (!level || !level->activeInHierarchy()) continue;
+        SceneObject* m = SceneObject::Find("/Levels/Level" + std::to_string(n) + "/Mission");
+        Component* mission = m ? m->GetComponent("OnTrigerCall") : nullptr;
+        s["hunt"] = {{"level", n}, {"kills", Field(mission, "EnemyCount", 0)},
+                     {"needed", Field(mission, "LevelCompleteMission", 1)}};
+        break;
     }
     if (SceneObject* player = SceneObject::Find("/Player/PlayerCamera")) {
         if (Component* w = player->GetComponent("Weapon")) s["shotsFired"] = Field(w, "shotsFired", 0);

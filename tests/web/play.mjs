@@ -24,9 +24,13 @@ const puppeteer = require("puppeteer-core");
 const PHONE = { width: 844, height: 390 };   // 19.5:9 in landscape
 const TABLET = { width: 1024, height: 768 }; // 4:3 in landscape
 let passed = 0, failed = 0;
+let failureShot = async () => {};
 function check(ok, what, detail = "") {
   if (ok) passed++;
-  else failed++;
+  else {
+    failed++;
+    failureShot();
+  }
   console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
   return ok;
 }
@@ -34,6 +38,11 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function main() {
   const server = await startServer(site, 0);
+  // The cross-promotion backend the game's scenes name (127.0.0.1:8765/promo/), with pictures and
+  // links of the test's own.
+  const here = path.dirname(new URL(import.meta.url).pathname);
+  const promo = await startServer(path.join(here, "promo"), 8765, "127.0.0.1", { prefix: "/promo", cors: true })
+    .catch((e) => { console.log(`note: the promotion stand-in cannot listen on 8765 (${e.code})`); return null; });
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), "kxhunt-chromium-"));
   const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
@@ -45,6 +54,7 @@ async function main() {
   const consoleErrors = [];
   try {
     const page = await browser.newPage();
+    failureShot = () => page.screenshot({ path: path.join(os.tmpdir(), "kxhunt-web-failure.png") }).catch(() => {});
     page.on("console", (m) => { if (m.type() === "error") consoleErrors.push(m.text()); });
     page.on("pageerror", (e) => consoleErrors.push(String(e)));
     await page.setViewport({ ...PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
@@ -60,24 +70,25 @@ async function main() {
     if (!started) return;
     const first = await game.state();
     check(first.scene === "KX_Splash", "the splash comes first", first.scene);
-    check(first.quality === "Low" && first.qualityChoice === "Low", "a fresh profile plays at Low quality",
-          `${first.quality}/${first.qualityChoice}`);
+    check(first.quality === "Low" && ["", "Low"].includes(first.qualityChoice), "a fresh profile plays at Low quality",
+          `${first.quality}/${first.qualityChoice || "not chosen yet"}`);
     check(first.memoryMB > 0, "the browser's device memory reaches the memory gate", `${first.memoryMB} MB`);
 
     // ---- menus, by touch
     check(await game.untilScene("KX_MainMenu", 20000), "the splash leads to the main menu");
-    await game.tap("/MenuCanvas/Play");
+    const toShowroom = await game.tapUntil("/MenuCanvas/Play", () => game.isScene("KX_PlayerSelection"));
     check(await game.fullscreenAsked(), "the first touch asks for full screen and landscape");
-    check(await game.untilScene("KX_PlayerSelection", 15000), "Play opens the player selection");
+    check(toShowroom, "Play opens the player selection");
     await sleep(800);
-    await game.tap("/SelectionCanvas/SelectionUI/Play");
-    check(await game.untilScene("KX_LevelSelection", 15000), "the showroom leads to the level selection");
+    check(await game.tapUntil("/SelectionCanvas/SelectionUI/Play", () => game.isScene("KX_LevelSelection")),
+          "the showroom leads to the level selection");
     await sleep(800);
-    await game.tap("/LevelCanvas/ModeSelection/Forest");
-    await game.until(async () => (await game.rect("/LevelCanvas/ForestLevels")).active, 8000);
-    await game.tap("/LevelCanvas/ForestLevels/LevelsPanel/1");
-    await game.until(async () => (await game.rect("/LevelCanvas/LoadingScreen/Continue")).active, 20000);
-    await game.tap("/LevelCanvas/LoadingScreen/Continue");
+    await game.tapUntil("/LevelCanvas/ModeSelection/Forest",
+                        async () => (await game.rect("/LevelCanvas/ForestLevels")).active);
+    await game.tapUntil("/LevelCanvas/ForestLevels/LevelsPanel/1",
+                        async () => (await game.rect("/LevelCanvas/LoadingScreen")).active);
+    await game.until(async () => (await game.rect("/LevelCanvas/LoadingScreen/Continue")).interactable, 20000);
+    await game.tapUntil("/LevelCanvas/LoadingScreen/Continue", () => game.isScene("KX_Gameplay"));
     const inHunt = await game.until(async () => {
       const s = await game.state();
       return s.scene === "KX_Gameplay" && (await game.rect("/Levels/Level1")).active;
@@ -106,9 +117,9 @@ async function main() {
     // ---- one thumb looks, the other fires, until a creature is down
     const look = await game.lookOnce(120, 0);
     check(Math.abs(look) > 5, "a drag on the view turns it", `${look.toFixed(1)} degrees`);
-    const hunt = await game.huntOne(90000);
+    const hunt = await game.hunt(180000);
     check(hunt.shots > 0, "FIRE, tapped while the other thumb holds the view, shoots", `${hunt.shots} shots`);
-    check(hunt.down, "a creature goes down", hunt.why || `${hunt.creaturesBefore} -> ${hunt.creaturesAfter}`);
+    check(hunt.kills > 0, "a creature goes down", `${hunt.kills} down after ${hunt.shots} shots`);
     const fpsSeen = hunt.fps.filter((f) => f > 0);
     console.log(`fps seen at ${PHONE.width}x${PHONE.height} during the hunt: median ${median(fpsSeen).toFixed(1)}` +
                 ` (min ${Math.min(...fpsSeen).toFixed(1)})`);
@@ -119,7 +130,7 @@ async function main() {
     }
 
     // ---- the level won: coins and the next level, then the profile after a reload
-    const won = await game.until(async () => (await game.rect("/Dialogs/LevelComplete")).active, 60000);
+    const won = hunt.won || await game.until(async () => (await game.rect("/Dialogs/LevelComplete")).active, 10000);
     const after = await game.state();
     check(won && after.coins > before.coins && after.level >= 2, "the won level pays coins and opens level 2",
           `coins ${before.coins} -> ${after.coins}, level ${before.level} -> ${after.level}`);
@@ -166,6 +177,7 @@ async function main() {
     check(consoleErrors.length === 0, "no error in the browser's console", consoleErrors.slice(0, 5).join(" | "));
     await browser.close().catch(() => {});
     server.close();
+    if (promo) promo.close();
     fs.rmSync(profileDir, { recursive: true, force: true });
     console.log(`${passed} passed, ${failed} failed`);
     process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
@@ -204,8 +216,35 @@ class Game {
     }
     return false;
   }
+  // Waits for a scene, closing the ads that come up meanwhile (they come between screens).
   async untilScene(name, ms) {
-    return this.until(async () => (await this.query("state"))?.scene === name, ms);
+    return this.until(async () => {
+      await this.closeAd();
+      return (await this.query("state"))?.scene === name;
+    }, ms);
+  }
+  async isScene(name) { return (await this.query("state"))?.scene === name; }
+  // A player taps again when an ad that came up took the first tap.
+  async tapUntil(p, done, tries = 3) {
+    for (let i = 0; i < tries; i++) {
+      await this.tap(p).catch(() => {});
+      if (await this.until(async () => {
+        await this.closeAd();
+        return done();
+      }, 8000)) return true;
+    }
+    return false;
+  }
+  async closeAd() {
+    const s = await this.query("state");
+    if (!s || !s.adModal || !s.adClose) return false;
+    const c = await this.toCss(s.adClose);
+    await this.touch("touchStart", [{ x: c.x, y: c.y, id: 9 }]);
+    await sleep(60);
+    await this.touch("touchEnd", []);
+    this.adsClosed = (this.adsClosed || 0) + 1;
+    await sleep(300);
+    return true;
   }
   // Game pixels (drawable, top-left origin) to the page's CSS pixels.
   async toCss(r) {
@@ -218,9 +257,14 @@ class Game {
     return { x: box.x + r.x * sx, y: box.y + r.y * sy, w: r.w * sx, h: r.h * sy };
   }
   async fullscreenAsked() { return this.page.evaluate(() => !!window.kxFullscreenAsked); }
+  // A full-screen ad is closed as a player closes it: a tap on its close button.
   async waitForAds() {
-    await this.until(async () => !(await this.query("state"))?.adModal &&
-                                 !(await this.rect("/adsManager/AdCanvas")).active, 15000);
+    const end = Date.now() + 20000;
+    while (Date.now() < end) {
+      if (await this.closeAd()) continue;
+      if (!(await this.rect("/adsManager/AdCanvas")).active) return;
+      await sleep(150);
+    }
   }
   async touch(type, points) {
     if (this.cdp) {
@@ -254,26 +298,27 @@ class Game {
     await this.touch("touchEnd", []);
     await sleep(200);
     const s1 = await this.query("state");
+    if (!s0.view || !s1.view) return 0;  // no player camera right now (a cut scene)
     let d = s1.view.yaw - s0.view.yaw;
     if (d > 180) d -= 360;
     if (d < -180) d += 360;
     return d;
   }
   // Aims with a look thumb held on the view, taps FIRE with a second finger while the first
-  // stays down, and repeats until a creature is down or the time runs out.
-  async huntOne(ms) {
+  // stays down, and goes on until the level is won or the time runs out.
+  async hunt(ms) {
     const end = Date.now() + ms;
     const fps = [];
-    const st0 = await this.query("state");
-    const creaturesBefore = (await this.query("creatures")).length;
-    let shots = 0, down = false, why = "";
+    let shots = 0, firstKillShots = 0, won = false;
     const size = PHONE;
     const crossX = size.width / 2, crossY = size.height / 2;
-    while (Date.now() < end && !down) {
+    const kills = async () => ((await this.query("state")).hunt || {}).kills || 0;
+    const killsBefore = await kills();
+    while (Date.now() < end && !won) {
       await this.waitForAds();
-      if ((await this.rect("/Dialogs/LevelComplete")).active) { down = true; break; }
+      if ((await this.rect("/Dialogs/LevelComplete")).active) { won = true; break; }
       await this.dismissObjective();
-      const all = (await this.query("creatures")).filter((c) => c.ahead);
+      const all = (await this.query("creatures")).filter((c) => c.ahead && c.distance < 150);
       if (!all.length) {
         await this.lookOnce(160, 0);  // turn until something comes into view
         continue;
@@ -282,13 +327,12 @@ class Game {
       let look = { x: size.width * 0.3, y: size.height * 0.6, id: 1 };
       await this.touch("touchStart", [look]);
       let aimed = false;
-      for (let step = 0; step < 40 && Date.now() < end; step++) {
-        const list = await this.query("creatures");
-        const t = list.find((c) => c.id === all[0].id);
+      for (let step = 0; step < 60 && Date.now() < end; step++) {
+        const t = (await this.query("creatures")).find((c) => c.id === all[0].id);
         if (!t || !t.ahead) break;
         const c = await this.toCss(t);
         const ox = c.x - crossX, oy = c.y - crossY;
-        if (Math.abs(ox) < 3 && Math.abs(oy) < 3) { aimed = true; break; }
+        if (Math.abs(ox) < 5 && Math.abs(oy) < 5) { aimed = true; break; }
         const gain = 0.7;
         const mx = Math.max(-60, Math.min(60, ox * gain)), my = Math.max(-40, Math.min(40, oy * gain));
         // Keep the look thumb on the view's left side; lift and put it back when it runs out.
@@ -299,29 +343,26 @@ class Game {
         }
         look = { ...look, x: look.x + mx, y: look.y + my };
         await this.touch("touchMove", [look]);
-        await sleep(50);
+        await sleep(40);
       }
       if (aimed) {
         const fire = await this.toCss(await this.rect("/HUD/Fire"));
-        const shotsBefore = (await this.query("state")).shotsFired;
-        const two = [look, { x: fire.x, y: fire.y, id: 2 }];
-        await this.touch("touchStart", two);        // the second finger lands on FIRE
+        const shotsBefore = (await this.query("state")).shotsFired || 0;
+        // The second finger lands on FIRE and lifts while the look thumb stays down.
+        await this.touch("touchStart", [look, { x: fire.x, y: fire.y, id: 2 }]);
         await sleep(60);
-        await this.touch("touchEnd", [look]);       // and lifts; the look thumb stays
-        await sleep(120);
+        await this.touch("touchMove", [look]);
+        await sleep(150);
         const s = await this.query("state");
-        if (s.shotsFired > shotsBefore) shots += s.shotsFired - shotsBefore;
+        shots += Math.max(0, (s.shotsFired || 0) - shotsBefore);
         fps.push(s.fps);
-        await sleep(700);  // the bullet's flight and the bolt
+        await sleep(600);  // the bullet's flight and the bolt
       }
       await this.touch("touchEnd", []);
-      const now = await this.query("creatures");
-      if (now.length < creaturesBefore || (await this.rect("/Dialogs/LevelComplete")).active) down = true;
+      if (!firstKillShots && (await kills()) > killsBefore) firstKillShots = shots;
       fps.push((await this.query("state")).fps);
     }
-    if (!down) why = `no creature down after ${shots} shots`;
-    const creaturesAfter = (await this.query("creatures")).length;
-    return { shots, down, why, fps, creaturesBefore, creaturesAfter, st0 };
+    return { shots, firstKillShots, kills: (await kills()) - killsBefore, won, fps };
   }
 }
 

@@ -13,7 +13,8 @@ const TYPES = {
   ".json": "application/json",
 };
 
-export function startServer(site, port, host = "127.0.0.1") {
+// cors: other pages may read what it serves (a stand-in for a backend on another origin).
+export function startServer(site, port, host = "127.0.0.1", { prefix = "", cors = false } = {}) {
   const root = path.resolve(site);
   const server = http.createServer((req, res) => {
     let rel;
@@ -23,6 +24,13 @@ export function startServer(site, port, host = "127.0.0.1") {
       res.writeHead(400).end();
       return;
     }
+    if (prefix) {
+      if (!rel.startsWith(prefix + "/")) {
+        res.writeHead(404).end();
+        return;
+      }
+      rel = rel.slice(prefix.length);
+    }
     if (rel.endsWith("/")) rel += "index.html";
     const file = path.resolve(root, "." + rel);
     if (file !== root && !file.startsWith(root + path.sep)) {
@@ -31,13 +39,15 @@ export function startServer(site, port, host = "127.0.0.1") {
     }
     fs.stat(file, (err, st) => {
       if (err || !st.isFile()) {
-        res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+        res.writeHead(404, { "Content-Type": "text/plain", ...(cors ? { "Access-Control-Allow-Origin": "*" } : {}) })
+          .end("not found");
         return;
       }
       res.writeHead(200, {
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
         "Content-Length": st.size,
         "Cache-Control": "no-cache",
+        ...(cors ? { "Access-Control-Allow-Origin": "*" } : {}),
       });
       if (req.method === "HEAD") return res.end();
       fs.createReadStream(file).pipe(res);

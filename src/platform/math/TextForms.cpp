@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -15,20 +14,8 @@ namespace {
 // v = 0.d1d2d3... * 10^(exponent + 1).
 void ShortestDigits(float v, std::string& digits, int& exponent) {
     char buf[64];
-#ifdef __EMSCRIPTEN__
-    // The browser build's C++ library has no floating-point to_chars: the first precision whose
-    // correctly rounded digits read back as v gives the same shortest digits.
-    const float a = std::fabs(v);
-    int n = 0;
-    for (int precision = 0; precision < 9; ++precision) {
-        n = std::snprintf(buf, sizeof buf, "%.*e", precision, static_cast<double>(a));
-        if (std::strtof(buf, nullptr) == a) break;
-    }
-    std::string s(buf, static_cast<size_t>(n));
-#else
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
     std::string s(buf, res.ptr);
-#endif
     size_t e = s.find('e');
     exponent = std::atoi(s.c_str() + e + 1);
     digits.clear();

@@ -392,8 +392,12 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     d.CollectGarbage();
+#ifndef __EMSCRIPTEN__
+    // (In a browser glGetError waits for the GPU process to finish all that is queued, twice a
+    // frame; the page's console reports WebGL errors instead.)
     while (glGetError() != GL_NO_ERROR) {
     }  // errors from before this frame are not ours
+#endif
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -557,7 +561,9 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
     }
     glBindVertexArray(0);
     glUseProgram(0);
+#ifndef __EMSCRIPTEN__
     for (GLenum e = glGetError(); e != GL_NO_ERROR && stats_.glErrors < 16; e = glGetError()) ++stats_.glErrors;
+#endif
 }
 
 }  // namespace kx

@@ -38,7 +38,11 @@ struct SystemState {
     bool headless = true;
     bool quit = false;
     int memoryOverride = 0;
+#ifdef __EMSCRIPTEN__
+    int quality = 1;  // Low: a phone's browser draws through WebGL on whatever GPU it has
+#else
     int quality = 4;
+#endif
     bool cursor = true;
 };
 SystemState& S() {
