@@ -4,6 +4,8 @@
 #                                  local network, for a phone on the same Wi-Fi
 #   bash scripts/web.sh --test     builds it and plays it in a headless Chromium; prints
 #                                  "N passed, N failed" and exits non-zero on a failure
+#   bash scripts/web.sh --bench    builds it and measures the page's load time and a hunt's frame
+#                                  rate at 1280x720 against their targets
 #   bash scripts/web.sh --build    builds only
 # Everything it needs is installed on first use (scripts/setup.sh --web); the libraries built from
 # their Debian sources are cached under build-web/deps, so later runs only rebuild the game.
@@ -14,8 +16,9 @@ MODE=serve
 for a in "$@"; do
   case "$a" in
     --test) MODE=test ;;
+    --bench) MODE=bench ;;
     --build) MODE=build ;;
-    -h|--help) sed -n 2,9p "$0"; exit 0 ;;
+    -h|--help) sed -n 2,11p "$0"; exit 0 ;;
     *) echo "web.sh: unknown option $a" >&2; exit 2 ;;
   esac
 done
@@ -47,9 +50,10 @@ if [ ! -f "$OUT/npm/node_modules/puppeteer-core/package.json" ] || ! cmp -s test
   (cd "$OUT/npm" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 
-if [ "$MODE" = test ]; then
-  node tests/web/play.mjs --site "$OUT/site" --npm "$OUT/npm" \
-    --browser "${CHROMIUM:-/usr/bin/chromium}" --shots "$ROOT/docs/screenshots"
+if [ "$MODE" = test ] || [ "$MODE" = bench ]; then
+  EXTRA=(--shots "$ROOT/docs/screenshots")
+  [ "$MODE" = bench ] && EXTRA=(--bench)
+  node tests/web/play.mjs --site "$OUT/site" --npm "$OUT/npm" --browser "${CHROMIUM:-/usr/bin/chromium}" "${EXTRA[@]}"
   exit $?
 fi
 

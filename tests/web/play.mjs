@@ -3,7 +3,9 @@
 // thumb looks while the other taps FIRE until a creature is down; then the page is reloaded and
 // the profile must be as it was. Also: the page's load time, the frame rate of a hunt at 1280x720,
 // the layout at 19.5:9 and 4:3, the back navigation, and no error in the browser's console.
-//   node play.mjs --site DIR --npm DIR [--browser PATH] [--shots DIR]
+// Timings are printed, not asserted: --bench measures them against their targets instead (the
+// page loaded in under 5 s, a hunt at 1280x720 at 30 fps or more) and fails when one is missed.
+//   node play.mjs --site DIR --npm DIR [--browser PATH] [--shots DIR] [--bench]
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
@@ -18,6 +20,7 @@ const site = arg("--site", "build-web/site");
 const npmDir = path.resolve(arg("--npm", "build-web/npm"));
 const browserPath = arg("--browser", "/usr/bin/chromium");
 const shotsDir = arg("--shots", "");
+const benchOnly = process.argv.includes("--bench");
 const require = createRequire(path.join(npmDir, "package.json"));
 const puppeteer = require("puppeteer-core");
 
@@ -36,6 +39,46 @@ function check(ok, what, detail = "") {
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Loads the page (runs times, fresh each time) and a hunt at 1280x720; the median load time and
+// the frame rates seen over eight seconds of the hunt.
+async function measure(browser, base, consoleErrors, runs) {
+  const loads = [];
+  for (let i = 0; i < runs; i++) {
+    const p = await browser.newPage();
+    p.on("console", (m) => { if (isError(m)) consoleErrors.push(m.text()); });
+    p.on("pageerror", (e) => consoleErrors.push(String(e)));
+    await p.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    const g = new Game(p, null);
+    const t0 = Date.now();
+    await p.goto(base + "?scene=KX_Gameplay", { waitUntil: "load" });
+    await g.until(() => g.running(), 20000);
+    loads.push(Date.now() - t0);
+    if (i < runs - 1) {
+      await p.close();
+      continue;
+    }
+    await sleep(4000);
+    const samples = [];
+    for (let k = 0; k < 8; k++) {
+      await sleep(1000);
+      samples.push((await g.state()).fps || 0);
+    }
+    const s = await g.state();
+    await p.close();
+    return { loadMs: median(loads), fps: median(samples), samples, width: s.width, height: s.height };
+  }
+}
+
+async function bench(browser, base, consoleErrors) {
+  const m = await measure(browser, base, consoleErrors, 3);
+  console.log(`page load (median of 3): ${m.loadMs} ms (target < 5000 ms)`);
+  console.log(`hunt at ${m.width}x${m.height}, software WebGL: median ${m.fps.toFixed(1)} fps of ` +
+              `[${m.samples.map((f) => f.toFixed(0)).join(" ")}] (target >= 30)`);
+  check(m.loadMs < 5000, "the page loads in under 5 s", `${m.loadMs} ms`);
+  check(m.width === 1280 && m.height === 720 && m.fps >= 30, "a hunt at 1280x720 runs at 30 fps or more",
+        `${m.fps.toFixed(1)} fps`);
+}
+
 async function main() {
   const server = await startServer(site, 0);
   // The cross-promotion backend the game's scenes name (127.0.0.1:8765/promo/), with pictures and
@@ -53,9 +96,10 @@ async function main() {
                                            userDataDir: profileDir, protocolTimeout: 120000 });
   const consoleErrors = [];
   try {
+    if (benchOnly) return await bench(browser, base, consoleErrors);
     const page = await browser.newPage();
     failureShot = () => page.screenshot({ path: path.join(os.tmpdir(), "kxhunt-web-failure.png") }).catch(() => {});
-    page.on("console", (m) => { if (m.type() === "error") consoleErrors.push(m.text()); });
+    page.on("console", (m) => { if (isError(m)) consoleErrors.push(m.text()); });
     page.on("pageerror", (e) => consoleErrors.push(String(e)));
     await page.setViewport({ ...PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     const cdp = await page.createCDPSession();
@@ -66,7 +110,8 @@ async function main() {
     await page.goto(base, { waitUntil: "load" });
     const started = await game.until(() => game.running(), 20000);
     const loadMs = Date.now() - t0;
-    check(started && loadMs < 5000, "the page loads and draws its first frames in under 5 s", `${loadMs} ms`);
+    console.log(`page load to the first frames: ${loadMs} ms`);
+    check(started, "the page loads and draws its first frames", `${loadMs} ms`);
     if (!started) return;
     const first = await game.state();
     check(first.scene === "KX_Splash", "the splash comes first", first.scene);
@@ -116,6 +161,13 @@ async function main() {
 
     // ---- one thumb looks, the other fires, until a creature is down
     const look = await game.lookOnce(120, 0);
+    await sleep(500);
+    if (shotsDir) {
+      fs.mkdirSync(shotsDir, { recursive: true });
+      await page.screenshot({ path: path.join(shotsDir, "kx_web_phone.png") });
+      console.log(`screenshot ${path.join(shotsDir, "kx_web_phone.png")}`);
+    }
+
     check(Math.abs(look) > 5, "a drag on the view turns it", `${look.toFixed(1)} degrees`);
     const hunt = await game.hunt(180000);
     check(hunt.shots > 0, "FIRE, tapped while the other thumb holds the view, shoots", `${hunt.shots} shots`);
@@ -123,11 +175,6 @@ async function main() {
     const fpsSeen = hunt.fps.filter((f) => f > 0);
     console.log(`fps seen at ${PHONE.width}x${PHONE.height} during the hunt: median ${median(fpsSeen).toFixed(1)}` +
                 ` (min ${Math.min(...fpsSeen).toFixed(1)})`);
-    if (shotsDir) {
-      fs.mkdirSync(shotsDir, { recursive: true });
-      await page.screenshot({ path: path.join(shotsDir, "kx_web_phone.png") });
-      console.log(`screenshot ${path.join(shotsDir, "kx_web_phone.png")}`);
-    }
 
     // ---- the level won: coins and the next level, then the profile after a reload
     const won = hunt.won || await game.until(async () => (await game.rect("/Dialogs/LevelComplete")).active, 10000);
@@ -153,26 +200,10 @@ async function main() {
     check(!(await game.rect("/MenuCanvas/ExitDialog")).active && (await game.state()).scene === "KX_MainMenu",
           "staying keeps the game running");
 
-    // ---- the frame rate of a hunt at 1280x720 in software WebGL
-    const desk = await browser.newPage();
-    desk.on("console", (m) => { if (m.type() === "error") consoleErrors.push(m.text()); });
-    desk.on("pageerror", (e) => consoleErrors.push(String(e)));
-    await desk.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    // ---- the frame rate of a hunt at 1280x720 in software WebGL, for the record
     await page.close();
-    await desk.goto(base + "?scene=KX_Gameplay", { waitUntil: "load" });
-    const g2 = new Game(desk, null);
-    await g2.until(() => g2.running(), 20000);
-    await sleep(4000);
-    const samples = [];
-    for (let i = 0; i < 8; i++) {
-      await sleep(1000);
-      samples.push((await g2.state()).fps);
-    }
-    const s2 = await g2.state();
-    const fps = median(samples);
-    console.log(`fps at ${s2.width}x${s2.height} in a hunt (software WebGL): median ${fps.toFixed(1)} of [${samples.map((f) => f.toFixed(0)).join(" ")}]`);
-    check(s2.width === 1280 && s2.height === 720 && fps >= 30, "a hunt at 1280x720 runs at 30 fps or more",
-          `${fps.toFixed(1)} fps`);
+    const m = await measure(browser, base, consoleErrors, 1);
+    console.log(`fps at 1280x720 in a hunt (software WebGL): median ${m.fps.toFixed(1)} of [${m.samples.map((f) => f.toFixed(0)).join(" ")}]`);
   } finally {
     check(consoleErrors.length === 0, "no error in the browser's console", consoleErrors.slice(0, 5).join(" | "));
     await browser.close().catch(() => {});
@@ -182,6 +213,12 @@ async function main() {
     console.log(`${passed} passed, ${failed} failed`);
     process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
   }
+}
+
+// Console errors, and the warnings WebGL gives for a call the renderer got wrong (the page does
+// not ask the GPU for its error state every frame, so this is where such faults show).
+function isError(m) {
+  return m.type() === "error" || (m.type() === "warning" && /^WebGL: /.test(m.text()));
 }
 
 function median(a) {
@@ -309,11 +346,12 @@ class Game {
   async hunt(ms) {
     const end = Date.now() + ms;
     const fps = [];
-    let shots = 0, firstKillShots = 0, won = false;
+    let shots = 0, won = false;
     const size = PHONE;
     const crossX = size.width / 2, crossY = size.height / 2;
     const kills = async () => ((await this.query("state")).hunt || {}).kills || 0;
     const killsBefore = await kills();
+    const shotsAtStart = (await this.query("state")).shotsFired || 0;
     while (Date.now() < end && !won) {
       await this.waitForAds();
       if ((await this.rect("/Dialogs/LevelComplete")).active) { won = true; break; }
@@ -347,22 +385,19 @@ class Game {
       }
       if (aimed) {
         const fire = await this.toCss(await this.rect("/HUD/Fire"));
-        const shotsBefore = (await this.query("state")).shotsFired || 0;
         // The second finger lands on FIRE and lifts while the look thumb stays down.
         await this.touch("touchStart", [look, { x: fire.x, y: fire.y, id: 2 }]);
         await sleep(60);
         await this.touch("touchMove", [look]);
         await sleep(150);
-        const s = await this.query("state");
-        shots += Math.max(0, (s.shotsFired || 0) - shotsBefore);
-        fps.push(s.fps);
+        fps.push((await this.query("state")).fps);
         await sleep(600);  // the bullet's flight and the bolt
       }
       await this.touch("touchEnd", []);
-      if (!firstKillShots && (await kills()) > killsBefore) firstKillShots = shots;
       fps.push((await this.query("state")).fps);
     }
-    return { shots, firstKillShots, kills: (await kills()) - killsBefore, won, fps };
+    shots = ((await this.query("state")).shotsFired || 0) - shotsAtStart;
+    return { shots, kills: (await kills()) - killsBefore, won, fps };
   }
 }
 
