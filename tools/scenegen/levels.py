@@ -7,6 +7,7 @@ from .creatures import *  # noqa: F401,F403
 from .rig import *  # noqa: F401,F403
 from .scenes import *  # noqa: F401,F403
 from .menus import *  # noqa: F401,F403
+from .hunt import *  # noqa: F401,F403
 
 # 7. gameplay scenes and their levels
 # =============================================================================================
@@ -236,7 +237,7 @@ def build_level(env, i, plan, ground, rnd):
         kids.append(obj("Opening", [comp("CutScen", {
             "Camera1": ref(lid + "_cam1"), "Camera2": ref(lid + "_cam2"), "Camera3": ref(lid + "_cam3"),
             "Camera4": ref("playerCamera"), "Player": ref("player"), "Canvas1": ref("hud"),
-            "Spawner": ref(spawner_id or lid + "_quiet")})]))
+            "Spawner": ref(spawner_id or lid + "_quiet"), "SkipHint": ref("skipHint")})]))
         if not spawner_id:
             kids.append(obj("QuietSpawner", [], id=lid + "_quiet"))
     level = obj("Level%d" % n, [], kids, id=lid, active=False)
@@ -309,7 +310,7 @@ def gameplay_dialogs(coins_label_id="dlgCoins"):
             btn("Menu", "LEVELS", 245, -175, "mainMenu", C_GREY, 170)])], id="levelComplete", active=False),
         full_panel("LevelFailed", C_SHADE, [panel("Window", 0, 0, 700, 420, C_PANEL, [
             label("Title", "HUNT FAILED", 0, 140, 600, 70, 52, C_RED, bold=True),
-            label("Sub", "The animals got away. Try again, hunter.", 0, 60, 600, 40, 26, C_DIM),
+            label("Reason", "The hunt is lost. Try again, hunter.", 0, 60, 640, 40, 26, C_DIM, id="failedReason"),
             btn("Restart", "TRY AGAIN", 0, -40, "restart", C_GREEN, 320),
             btn("Menu", "LEVELS", 0, -140, "mainMenu", C_GREY, 320)])], id="levelFailed", active=False),
         loading_overlay("LoadingScreen", "gameLoading", "LOADING", display="bar",
@@ -347,11 +348,14 @@ def gameplay_scene(env):
     controller = obj("GameController", [
         comp("AudioMixer", {"parameters": {"MusicVol": 0}}),
         comp("ScoreManager"),
+        hud_component(),
+        comp("PauseKey"),
         comp("KX_GameController", dict({
             "mixer": ref("controller", "AudioMixer"), "MainMenu": "KX_LevelSelection",
             "players": [ref("player")] * len(WEAPONS), "playableLevels": len(LEVEL_PLAN), "levels": records,
             "Game_Elements": {"levelCompleteText": ref("completeText"), "LevelComplete": ref("levelComplete"),
                               "levelFailedText": ref("failedText"), "LevelFailed": ref("levelFailed"),
+                              "levelFailedReason": ref("failedReason", "Text"),
                               "levelCompleteReward": ref("rewardText", "Text"), "gameCompleteRewardCoinsObj": ref("rewardRow"),
                               "doubleRewardBtn": ref("doubleBtn"), "PauseMenu": ref("pauseMenu"),
                               "LoadingScreen": ref("gameLoading"), "Timer": ref("timer"), "Timer_txt": ref("timerText", "Text"),
@@ -368,8 +372,9 @@ def gameplay_scene(env):
                   id="rewardSound")]
     action = obj("ActionCamera", [comp("Camera", {"fieldOfView": 50, "depth": 100}, enabled=False),
                                   comp("ActionCamera", {"Duration": 2.0, "Distance": 4, "Height": 1.2})])
-    doc = scene_doc(e["scene"], world + [controller, player_rig(env), action] + sounds +
-                    [obj("Levels", [], levels), gameplay_hud(), gameplay_dialogs()])
+    doc = scene_doc(e["scene"], world + [controller, hunt_rig(player_rig(env))] + kill_view_camera(action) + sounds +
+                    [obj("Levels", [], levels), scope_canvas(), hunt_hud(gameplay_hud()),
+                     completion_summary(pause_look_settings(gameplay_dialogs()))])
     return doc
 
 

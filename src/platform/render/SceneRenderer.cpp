@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/render/Components.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Terrain.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
@@ -127,6 +128,26 @@ void SceneRenderer::Prune() {
         it = it->second.asset.expired() ? textures_.erase(it) : ++it;
     for (auto it = terrains_.begin(); it != terrains_.end();)
         it = (!it->second.anchor || !it->second.anchor->component) ? terrains_.erase(it) : ++it;
+    for (auto it = skins_.begin(); it != skins_.end();)
+        it = (!it->second.anchor || !it->second.anchor->component) ? skins_.erase(it) : ++it;
+}
+
+void SceneRenderer::DrawSkinned(SkinnedMeshRenderer& skin, const Matrix4x4& world, RenderFrame& frame) {
+    if (!skin.model) return;
+    SkinEntry& e = skins_[&skin];
+    if (e.anchor != skin.anchor()) e = SkinEntry{skin.anchor(), {}};  // a new component at a reused address
+    const auto& prims = skin.model->primitives;
+    if (e.meshes.size() != prims.size()) {
+        e.meshes.clear();
+        for (size_t i = 0; i < prims.size(); ++i) e.meshes.push_back(std::make_shared<MeshData>());
+    }
+    for (size_t i = 0; i < prims.size(); ++i) {
+        skin.Skin(i, *e.meshes[i]);
+        MeshDraw& d = frame.meshes.emplace_back();
+        d.mesh = e.meshes[i];
+        d.model = world;
+        d.color = prims[i].color;
+    }
 }
 
 // ---------------------------------------------------------------- the scene
@@ -225,6 +246,8 @@ void SceneRenderer::Walk(SceneObject* o, const Matrix4x4& parentWorld, RenderFra
                 d.color = p.color * materialColor;
                 d.texture = texture;
             }
+        } else if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(c)) {
+            DrawSkinned(*skin, world, frame);
         } else if (auto* terrain = dynamic_cast<Terrain*>(c)) {
             if (auto mesh = TerrainMesh(*terrain)) {
                 MeshDraw& d = frame.meshes.emplace_back();
@@ -318,6 +341,7 @@ void SceneRenderer::DrawWidget(const UiItem& item, UiDrawList& list) {
             style.size = static_cast<float>(text->fontSize) * scale;
             style.alignment = text->alignment;
             style.wrap = Wraps(text->text, style, rect);
+            if (text->outline) AddOutline(list, rect, text->text, style, WithAlpha(text->outlineColor, item.alpha), scale);
             list.AddText(rect, text->text, style, color);
         } else if (auto* image = dynamic_cast<Image*>(g)) {
             UiQuad q;
@@ -333,6 +357,18 @@ void SceneRenderer::DrawWidget(const UiItem& item, UiDrawList& list) {
         } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
             list.AddImage(rect, TextureFor(raw->texture, false), color);
         }
+    }
+}
+
+void SceneRenderer::AddOutline(UiDrawList& list, const UiRect& rect, const std::string& text,
+                               const TextStyle& style, Color color, float scale) {
+    // Four copies offset diagonally read as a rim at HUD sizes, at a quarter of a true outline's cost.
+    const float d = std::max(1.0f, 1.6f * scale);
+    for (int i = 0; i < 4; ++i) {
+        UiRect r = rect;
+        r.x += (i & 1) ? d : -d;
+        r.y += (i & 2) ? d : -d;
+        list.AddText(r, text, style, color);
     }
 }
 
@@ -353,7 +389,11 @@ void SceneRenderer::BuildUi(UiDrawList& list) {
         style.alignment = label.style.alignment;
         const UiRect rect{label.rect.x, label.rect.y, label.rect.width, label.rect.height};
         style.wrap = Wraps(label.text, style, rect);
-        list.AddText(rect, label.text, style, label.style.normal.textColor);
+        // Light labels get a dark rim: they are drawn over the open landscape.
+        const Color c = label.style.normal.textColor;
+        if (c.r * 0.3f + c.g * 0.59f + c.b * 0.11f > 0.5f)
+            AddOutline(list, rect, label.text, style, Color(0, 0, 0, 0.8f * c.a), 1.0f);
+        list.AddText(rect, label.text, style, c);
     }
 }
 
