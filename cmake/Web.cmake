@@ -6,8 +6,13 @@ if(NOT EXISTS "${KX_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "KX_WEB_DEPS must name the prefix made by scripts/web/deps.sh")
 endif()
 
-# The compiler still calls C++20 coroutines by their experimental names (cmake/web-include).
-set(KX_WARNINGS -Wall -Wextra -Werror -Wno-deprecated-experimental-coroutine)
+# Every warning on, as errors with KX_WERROR (scripts/test.sh); the compiler still calls C++20
+# coroutines by their experimental names (cmake/web-include).
+option(KX_WERROR "Treat compiler warnings as errors" OFF)
+set(KX_WARNINGS -Wall -Wextra -Wno-deprecated-experimental-coroutine)
+if(KX_WERROR)
+  list(APPEND KX_WARNINGS -Werror)
+endif()
 # One thread, as a page served over plain http to a phone on the same network has (shared memory
 # for threads needs a secure, cross-origin isolated page): the SDK loop and HTTP have web adapters.
 set(KX_WEB_FLAGS -fexceptions)
@@ -31,6 +36,7 @@ target_include_directories(kx_platform SYSTEM PUBLIC
 # the rest of the host's /usr/include stays out of the web build.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/hostinc)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/hostinc/nlohmann SYMBOLIC)
+file(CREATE_LINK /usr/include/tiny_gltf.h ${CMAKE_BINARY_DIR}/hostinc/tiny_gltf.h SYMBOLIC)
 target_include_directories(kx_platform SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/hostinc)
 # What Emscripten's C++ library names differently (cmake/web-include).
 target_include_directories(kx_platform SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/cmake/web-include)

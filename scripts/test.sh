@@ -46,5 +46,5 @@ if [ -x fuzz/run.sh ]; then
   bash fuzz/run.sh 8
 fi
 echo "== web build and browser test"
-JOBS=$JOBS bash scripts/web.sh --test
+JOBS=$JOBS KX_WERROR=ON bash scripts/web.sh --test
 echo "all test suites passed"

@@ -34,7 +34,8 @@ JOBS=$JOBS bash scripts/web/deps.sh "$OUT/deps"
 echo "== the game, compiled to WebAssembly"
 # Emscripten's JavaScript tools use Debian's node modules (acorn), wherever node itself came from.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-emcmake cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_WEB_DEPS="$OUT/deps/prefix" >/dev/null
+emcmake cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_WEB_DEPS="$OUT/deps/prefix" \
+  -DKX_WERROR="${KX_WERROR:-OFF}" >/dev/null
 ninja -C "$OUT/game" -j "$JOBS" kxhunt
 mkdir -p "$OUT/site"
 cp "$OUT/game/kxhunt.js" "$OUT/game/kxhunt.wasm" "$OUT/game/kxhunt.data" "$OUT/site/"

@@ -157,7 +157,12 @@ async function main() {
     }
     await page.setViewport({ ...PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     await sleep(400);
-    await game.dismissObjective();
+    // The objective comes up first and holds the hunt until it is read.
+    await game.until(async () => {
+      await game.dismissObjective();
+      return !(await game.rect("/HUD/Objective")).active;
+    }, 20000);
+    await sleep(500);
 
     // ---- one thumb looks, the other fires, until a creature is down
     const look = await game.lookOnce(120, 0);
