@@ -102,7 +102,7 @@ def showroom_weapon(w, id_prefix):
                id=id_prefix + "model", active=(w["id"] == 0), pos=[0, 1.0, 0])
 
 
-def player_rig(env, fog_far=300):
+def player_rig(env, far_clip=2500):
     """The hunter: a character controller, the view camera with the weapon, the laser sight and
     the kit's weapon. One rig serves every showroom rifle; the chosen one gives it its paint."""
     w = WEAPONS[0]
@@ -122,7 +122,7 @@ def player_rig(env, fog_far=300):
                              "ZoomFOV": 18, "FireSound": asset("audio/gunshot")})
     # The weapon sits on the camera: the mouse (or a drag) turns the rig about the vertical and
     # pitches the camera, and a shot goes where the crosshair points.
-    cam = obj("PlayerCamera", [comp("Camera", {"fieldOfView": 60, "farClipPlane": fog_far + 200, "depth": 0}), weapon],
+    cam = obj("PlayerCamera", [comp("Camera", {"fieldOfView": 60, "farClipPlane": far_clip, "depth": 0}), weapon],
               [gun], id="playerCamera", tag="MainCamera", pos=[0, 1.6, 0])
     return obj("Player", [comp("CharacterController", {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]})],
                [cam], id="player", tag="Player")
