@@ -47,7 +47,7 @@ def main_menu_scene():
         sun(),
         terrain_obj(300, 7, 0.55, 30, [0.3, 0.5, 0.26, 1], height=14),
         obj("Stand", [renderer("meshes/stand")], pos=[0, 0, 0], id="menuStand"),
-        obj("DisplayDeer", [], display_model(ground_creature("Deer", "normal", "Deer")),
+        obj("DisplayDeer", display_model("Deer", "normal"), [],
             pos=[0, 0.85, 0], rot=[0, 210, 0], scale=[1.2, 1.2, 1.2]),
         camera_obj("MenuCamera", [5.5, 2.6, -6.5], [12, -40, 0], [0.55, 0.7, 0.85, 1], extra=[
             comp("CameraRotate", {"targetObject": ref("menuStand"), "targetOffset": [0, -1.2, 0],

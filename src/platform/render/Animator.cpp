@@ -68,6 +68,7 @@ void Animator::Advance(float dt) {
         fadeTotal_ = fadeLeft_ = std::max(fade, 0.0f);
     } else {
         time_ += dt * speed * Value(state->speedBy);
+        fadeLeft_ -= dt;
     }
     if (clip->length > 0) {
         if (loop_) {
@@ -81,6 +82,7 @@ void Animator::Advance(float dt) {
     }
 
     model.Sample(*clip, time_, pose_);
+    // The frame that switches clips still shows the pose it fades from.
     if (fadeLeft_ > 0 && fadeTotal_ > 0 && from_.size() == pose_.size()) {
         float w = 1 - fadeLeft_ / fadeTotal_;
         for (size_t i = 0; i < pose_.size(); ++i) {
@@ -88,7 +90,6 @@ void Animator::Advance(float dt) {
             pose_[i].rotation = Quaternion::LerpUnclamped(from_[i].rotation, pose_[i].rotation, w);
             pose_[i].scale = Vector3::LerpUnclamped(from_[i].scale, pose_[i].scale, w);
         }
-        fadeLeft_ -= dt;
     }
     for (size_t i = 0; i < bones.size() && i < pose_.size(); ++i) {
         SceneObject* b = bones[i].get();

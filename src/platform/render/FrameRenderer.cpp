@@ -34,21 +34,24 @@ CameraMath::Matrix ToMatrix(const Matrix4x4& m) {
 const char* const kVersion = "#version 330 core\n";
 
 // Haze, worked out per vertex (it changes slowly across a triangle) and blended per pixel.
+// Uniforms both stages read are highp in both, as GLSL ES requires of a shared uniform.
 const char* const kFogVertex = R"(
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uCameraPos;
-uniform int uFogOn;
-uniform vec3 uFogColor;
-uniform vec4 uFog;  // density (0: linear), linear start, linear end, far plane
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
+uniform highp vec3 uCameraPos;
+uniform highp int uFogOn;
+uniform highp vec3 uFogColor;
+uniform highp vec4 uFog;  // density (0: linear), linear start, linear end, far plane
 vec4 FogOf(vec3 world) {
     if (uFogOn == 0) return vec4(0.0);
     vec3 toward = world - uCameraPos;
     float d = length(toward);
     if (uFog.x > 0.0) {
         float f = max(1.0 - exp(-d * uFog.x), smoothstep(uFog.w * 0.55, uFog.w * 0.98, d));
-        vec3 dir = toward / max(d, 0.001);
-        return vec4(uFogColor + uLightColor * (pow(max(dot(dir, -uLightDir), 0.0), 8.0) * 0.3), f);
+        float g = max(dot(toward / max(d, 0.001), -uLightDir), 0.0);
+        g *= g;
+        g *= g;
+        return vec4(uFogColor + uLightColor * (g * g * 0.3), f);
     }
     return vec4(uFogColor, 1.0 - clamp((uFog.z - d) / max(uFog.z - uFog.y, 0.0001), 0.0, 1.0));
 }
@@ -57,18 +60,22 @@ vec4 FogOf(vec3 world) {
 // Lighting shared by the lit passes: hemisphere ambient from sky and ground, the sun with its
 // shadow map (hardware-filtered taps), and haze that thickens with distance and glows toward the sun.
 const char* const kLighting = R"(
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform vec3 uCameraPos;
+uniform highp vec3 uFogColor;
+uniform highp vec3 uCameraPos;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uShadow;  // taps (0: off), texel, -, -
 uniform sampler2D uDetail;
 
+// The haze's colour looking along dir: brighter toward the sun (its glow to the eighth power).
 vec3 FogColorToward(vec3 dir) {
-    return uFogColor + uLightColor * (pow(max(dot(dir, -uLightDir), 0.0), 8.0) * 0.3);
+    float g = max(dot(dir, -uLightDir), 0.0);
+    g *= g;
+    g *= g;
+    return uFogColor + uLightColor * (g * g * 0.3);
 }
 float ShadowFactor(vec4 sc) {
     if (uShadow.x < 0.5) return 1.0;
@@ -219,7 +226,7 @@ void main() {
     float slope = 1.0 - n.y;
     float h = clamp((vWorld.y - uTerrain.x) / max(uTerrain.y - uTerrain.x, 0.001), 0.0, 1.0);
     vec3 c = uLayers[0] * (0.84 + 0.3 * fine.r) * (0.9 + 0.2 * fine.g);
-    float patches = smoothstep(0.5, 0.72, broad.a + (fine.g - 0.5) * 0.25) * (0.35 + 0.65 * near);
+    float patches = smoothstep(0.6, 0.8, broad.a + (fine.g - 0.5) * 0.25) * (0.35 + 0.65 * near);
     c = mix(c, uLayers[1] * (0.8 + 0.4 * fine.r), patches);
     float hollow = smoothstep(0.3, 0.05, h + (broad.g - 0.5) * 0.15) * near;
     c = mix(c, uLayers[3] * (0.82 + 0.36 * fine.g), hollow * 0.8);
@@ -314,18 +321,20 @@ void main() {
     vec3 d = normalize(vDir);
     float up = d.y;
     vec3 horizon = FogColorToward(d);
-    vec3 sky = mix(horizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.5));
+    vec3 sky = mix(horizon, uZenith, sqrt(clamp(up, 0.0, 1.0)));
+    // Powers of the angle to the sun by multiplication: the software renderer pays dearly for pow.
     float toSun = max(dot(d, -uLightDir), 0.0);
+    float s2 = toSun * toSun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
     if (up > 0.0) {
         vec2 uv = d.xz / (up + 0.15) * 0.06 + vec2(uClouds.z * uClouds.w * 0.004, uClouds.z * uClouds.w * 0.0015);
         float n = texture(uDetail, uv).a;
         if (uClouds.y > 0.5) n = n * 0.7 + texture(uDetail, uv * 3.7).g * 0.3;
         float cover = smoothstep(1.0 - uClouds.x, 1.25 - uClouds.x * 0.6, n) * smoothstep(0.0, 0.2, up);
-        vec3 cloud = uCloudColor * (0.78 + 0.3 * n + 0.25 * pow(toSun, 6.0));
+        vec3 cloud = uCloudColor * (0.78 + 0.3 * n + 0.25 * s4 * s2);
         sky = mix(sky, cloud, cover * 0.92);
-        sky += uLightColor * (pow(toSun, 1200.0) * 3.0) * (1.0 - cover);
+        sky += uLightColor * (smoothstep(0.99955, 0.99988, toSun) * 3.0) * (1.0 - cover);
     }
-    sky += uLightColor * (pow(toSun, 40.0) * 0.18);
+    sky += uLightColor * (s32 * s8 * 0.18);
     fragColor = vec4(sky, 1.0);
 }
 )";
