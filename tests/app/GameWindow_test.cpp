@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -378,4 +380,28 @@ TEST(GameHunt, EachQualityLevelDrawsTheHuntAndHighDiffersFromLow) {
 }
 
 }  // namespace
+// An asynchronous scene change in the window: progress steps as the engine promises, the new
+// scene arrives, and the longest frame of the change is logged (it is measured, not asserted).
+TEST_F(GameWindowTest, AsyncSceneChangeLogsItsLongestFrame) {
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "Menu");
+    Frames(2);
+    auto op = SceneManager::LoadSceneAsync("Field");
+    ASSERT_TRUE(op);
+    std::vector<float> progress;
+    double longest = 0;
+    for (int i = 0; i < 600 && SceneManager::ActiveSceneName() != "Field"; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(game->Step());
+        longest = std::max(
+            longest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (progress.empty() || progress.back() != op->progress) progress.push_back(op->progress);
+    }
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "Field");
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(progress.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    std::printf("scene change Menu -> Field: longest frame %.1f ms\n", longest);
+}
+
 }  // namespace kx

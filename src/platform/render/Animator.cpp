@@ -19,10 +19,10 @@ const std::vector<AnimatorState>& DefaultStates() {
 
 bool Animator::Holds(const std::string& parameter) const {
     if (parameter.empty()) return true;
-    auto it = params_.find(parameter);
-    if (it == params_.end()) return false;
-    if (auto* b = std::get_if<bool>(&it->second)) return *b;
-    return std::get<float>(it->second) > 0;
+    const Value_* v = Find(StringToHash(parameter));
+    if (!v) return false;
+    if (auto* b = std::get_if<bool>(v)) return *b;
+    return std::get<float>(*v) > 0;
 }
 
 float Animator::Value(const std::string& parameter) const {
@@ -40,7 +40,11 @@ const AnimatorState* Animator::Choose(const Model& model) const {
 void Animator::LateUpdate() { Advance(Time::deltaTime()); }
 
 void Animator::Advance(float dt) {
-    SkinnedMeshRenderer* skin = GetComponent<SkinnedMeshRenderer>();
+    if (skinLookedAt_ != SceneObject::componentVersion()) {
+        skin_ = GetComponent<SkinnedMeshRenderer>();
+        skinLookedAt_ = SceneObject::componentVersion();
+    }
+    auto* skin = static_cast<SkinnedMeshRenderer*>(skin_);
     if (!skin || !skin->model) return;
     const Model& model = *skin->model;
     const auto& bones = skin->bones();
