@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package kxhunt needs to build, test and run. Idempotent and non-interactive.
+# --web adds what the web build and its browser test need (scripts/web.sh passes it).
 set -euo pipefail
+WEB=0
+[ "${1:-}" = "--web" ] && WEB=1
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
@@ -12,6 +15,15 @@ PACKAGES=(
   xvfb xauth
   clang libclang-rt-14-dev
 )
+
+# The web build: Emscripten, the tools that unpack and prepare the libraries' source packages
+# (SQLite's amalgamation is made by a Tcl script), a headless Chromium, and Node for the test
+# (any Node of 18 or later serves; Debian's comes with its npm).
+if [ "$WEB" = 1 ]; then
+  PACKAGES+=(emscripten dpkg-dev tcl chromium fonts-dejavu-core)
+  command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -45,4 +45,6 @@ if [ -x fuzz/run.sh ]; then
   echo "== fuzz smoke"
   bash fuzz/run.sh 8
 fi
+echo "== web build and browser test"
+JOBS=$JOBS KX_WERROR=ON bash scripts/web.sh --test
 echo "all test suites passed"

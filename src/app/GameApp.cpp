@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchRouter.h"
 #include "platform/input/WindowInput.h"
 #include "platform/net/Http.h"
 #include "platform/render/AdOverlayView.h"
@@ -161,6 +162,7 @@ struct WindowedGame::Impl {
     SceneRenderer scene;
     AdOverlayView ads;
     WindowInput input;
+    TouchRouter touch;
     RenderFrame frame;
     FrameDriver driver;
     bool feedInput = true;
@@ -231,6 +233,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
         if (error) *error = "no window: " + why;
         return nullptr;
     }
+    if (options.touchControls) d.window->SetTouchAsPointer(false);
     d.renderer = FrameRenderer::Create(&why);
     if (!d.renderer) {
         if (error) *error = "no renderer: " + why;
@@ -304,7 +307,16 @@ bool WindowedGame::Step() {
         d.frames == 0 ? kFirstFrameSeconds : std::min(kMaxFrameSeconds, static_cast<float>(Seconds(now - d.last)));
     d.last = now;
 
-    const InputEvents& events = d.window->PollEvents();
+    InputEvents routed;
+    const InputEvents* polled = &d.window->PollEvents();
+    if (d.options.touchControls) {
+        routed = *polled;
+        // A full-screen ad takes every finger as a press, like the rest of the interface.
+        d.touch.Route(routed,
+                      [](float x, float y) { return AdOverlayView::modal() || EventSystem::OverUi(Vector2(x, y)); });
+        polled = &routed;
+    }
+    const InputEvents& events = *polled;
     if (events.quitRequested) {
         d.stop = true;
         return false;

@@ -23,6 +23,9 @@ struct AppOptions {
     double screenshotAfter = 3;
     long maxFrames = 0;  // 0: until quit
     bool hidden = false;  // open the window hidden (tests)
+    // Several fingers at once: one on the view looks, one on the interface presses (a phone's
+    // browser). Off, the first finger is the pointer, as a mouse would be.
+    bool touchControls = false;
 };
 
 // The assets folder: $KXHUNT_ASSETS, the folder beside the executable, or the source tree's.

@@ -57,7 +57,7 @@ void KX_MainMenu::Start() {
 
 void KX_MainMenu::Update() {
     // Held, not pressed: the exit dialog is opened again every frame while the key is down.
-    if (Application::isAndroid() && Input::GetKey("Escape")) SetActive(ExitDialogue, true);
+    if (Application::hasBackKey() && Input::GetKey("Escape")) SetActive(ExitDialogue, true);
 }
 
 void KX_MainMenu::InitializeUI() {

@@ -26,7 +26,9 @@ void KX_GraphicSetting::OnEnable() {
 void KX_GraphicSetting::loadGraphic() {
     auto& store = KeyValueStore::Current();
     if (!store.HasKey(kQualityKey)) {
-        updateGraphics(2);  // first run: High becomes the stored default
+        // First run: High becomes the stored default; Low in a phone's browser, which draws
+        // through WebGL on whatever GPU (or none) the phone has.
+        updateGraphics(Application::platform() == "WebGLPlayer" ? 0 : 2);
         return;
     }
     // Applying a stored choice writes nothing and plays no click; an unknown string is ignored.

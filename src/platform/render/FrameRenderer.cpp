@@ -3,8 +3,12 @@
 // layers, plants around the eye, the sky, snow, camera-facing line ribbons and the UI pass.
 #include "platform/render/FrameRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -396,7 +400,22 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
-GLuint Compile(GLenum type, const std::string& source, std::string* log) {
+#ifdef __EMSCRIPTEN__
+// WebGL 2 takes the shaders as GLSL ES 3.00: the version line swapped, and the precisions named.
+std::string ForThisContext(GLenum type, const std::string& source) {
+    const std::string desktop = "#version 330 core";
+    if (source.compare(0, desktop.size(), desktop) != 0) return source;
+    std::string head = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    if (type == GL_FRAGMENT_SHADER) head += "precision mediump sampler2D;\n";
+    size_t eol = source.find('\n');
+    return head + (eol == std::string::npos ? std::string() : source.substr(eol + 1));
+}
+#else
+const std::string& ForThisContext(GLenum, const std::string& source) { return source; }
+#endif
+
+GLuint Compile(GLenum type, const std::string& sourceText, std::string* log) {
+    const std::string& source = ForThisContext(type, sourceText);
     GLuint s = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
@@ -731,6 +750,17 @@ struct FrameRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, g.name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         bool rgba = texture->format() == TextureData::Format::Rgba8;
+#ifdef __EMSCRIPTEN__
+        // WebGL has no texture swizzle: a coverage atlas goes up as white with the coverage in alpha.
+        std::vector<uint8_t> expanded;
+        if (!rgba) {
+            const auto& coverage = texture->pixels();
+            expanded.resize(coverage.size() * 4, 255);
+            for (size_t i = 0; i < coverage.size(); ++i) expanded[i * 4 + 3] = coverage[i];
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba ? texture->pixels().data() : expanded.data());
+#else
         glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, texture->width(), texture->height(), 0,
                      rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, texture->pixels().data());
         if (!rgba) {
@@ -738,6 +768,7 @@ struct FrameRenderer::Impl {
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         }
+#endif
         GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -933,8 +964,12 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     d.CollectGarbage();
+#ifndef __EMSCRIPTEN__
+    // (In a browser glGetError waits for the GPU process to finish all that is queued, twice a
+    // frame; the page's console reports WebGL errors instead.)
     while (glGetError() != GL_NO_ERROR) {
     }  // errors from before this frame are not ours
+#endif
 
     // The world's own framebuffer when it is drawn below full size.
     const float scale = frame.drawScene ? std::clamp(frame.quality.renderScale, 0.25f, 1.0f) : 1.0f;
@@ -1389,7 +1424,9 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
     }
     glBindVertexArray(0);
     glUseProgram(0);
+#ifndef __EMSCRIPTEN__
     for (GLenum e = glGetError(); e != GL_NO_ERROR && stats_.glErrors < 16; e = glGetError()) ++stats_.glErrors;
+#endif
 }
 
 }  // namespace kx

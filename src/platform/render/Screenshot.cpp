@@ -1,8 +1,12 @@
 // Screenshot capture: glReadPixels and stb_image_write.
 #include "platform/render/Screenshot.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -18,7 +22,9 @@ std::vector<uint8_t> Screenshot::ReadPixels(int width, int height) {
     const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+#ifndef __EMSCRIPTEN__
+    glReadBuffer(GL_BACK);  // WebGL reads the drawing buffer anyway
+#endif
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     // OpenGL's first row is the bottom of the picture.
     std::vector<uint8_t> topDown(bottomUp.size());

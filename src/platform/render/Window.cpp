@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -113,9 +114,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     std::unique_ptr<Window> w(new Window());
     w->impl_->controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
@@ -125,7 +133,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
                                         options.width, options.height, flags);
     if (!w->impl_->window) return fail("cannot create the window");
     w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
-    if (!w->impl_->context) return fail("cannot create an OpenGL 3.3 core context");
+    if (!w->impl_->context) return fail("cannot create an OpenGL context");
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     w->input_.width = w->width();
@@ -177,6 +185,13 @@ const InputEvents& Window::PollEvents() {
     in.quitRequested = false;
     in.resized = false;
     in.textInput.clear();
+    // Lifted fingers were reported once; the others start the frame without motion.
+    in.touches.erase(std::remove_if(in.touches.begin(), in.touches.end(), [](const TouchPoint& t) { return t.ended; }),
+                     in.touches.end());
+    for (TouchPoint& t : in.touches) {
+        t.deltaX = t.deltaY = 0;
+        t.began = false;
+    }
 
     int winW = 0, winH = 0;
     SDL_GetWindowSize(impl_->window, &winW, &winH);
@@ -238,6 +253,25 @@ const InputEvents& Window::PollEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
+                {
+                    const long long id = static_cast<long long>(e.tfinger.fingerId);
+                    auto it = std::find_if(in.touches.begin(), in.touches.end(),
+                                           [id](const TouchPoint& t) { return t.id == id && !t.ended; });
+                    if (e.type == SDL_FINGERDOWN && it == in.touches.end()) {
+                        in.touches.push_back(TouchPoint{id, 0, 0, 0, 0, true, false});
+                        it = in.touches.end() - 1;
+                    }
+                    if (it != in.touches.end()) {
+                        it->x = e.tfinger.x * static_cast<float>(winW);
+                        it->y = (1.0f - e.tfinger.y) * static_cast<float>(winH);
+                        if (e.type == SDL_FINGERMOTION) {
+                            it->deltaX += e.tfinger.dx * static_cast<float>(winW);
+                            it->deltaY -= e.tfinger.dy * static_cast<float>(winH);
+                        }
+                        if (e.type == SDL_FINGERUP) it->ended = true;
+                    }
+                }
+                if (!touchAsPointer_) break;
                 // The first finger down is the pointer until it lifts; others are ignored.
                 if (e.type == SDL_FINGERDOWN && !impl_->fingerActive) {
                     impl_->fingerActive = true;

@@ -1,4 +1,4 @@
-// The game window: an SDL2 window with an OpenGL 3.3 core context, and the event pump that turns
+// The game window: an SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0 in the browser), and the event pump that turns
 // SDL events into one plain InputEvents record per frame.
 #pragma once
 #include <memory>
@@ -28,6 +28,15 @@ struct ControllerState {
     std::vector<std::string> buttonsDown, buttonsUp;
 };
 
+// One finger on a touch screen, in window pixels with the origin at the bottom-left.
+struct TouchPoint {
+    long long id = 0;
+    float x = 0, y = 0;
+    float deltaX = 0, deltaY = 0;  // motion since the previous PollEvents, +y up
+    bool began = false;            // it touched down since the previous PollEvents
+    bool ended = false;            // it lifted since then (reported once, then dropped)
+};
+
 // What happened since the previous PollEvents, plus the current held state.
 struct InputEvents {
     // Pointer in window pixels with the origin at the bottom-left. Touch drives the pointer as
@@ -48,6 +57,8 @@ struct InputEvents {
     bool resized = false;
     int width = 0, height = 0;  // drawable size in pixels after this frame's events
     std::string textInput;      // UTF-8 typed text
+    // Every finger down now or lifted since the previous PollEvents, in the order they touched.
+    std::vector<TouchPoint> touches;
 };
 
 class Window {
@@ -72,6 +83,9 @@ public:
     void SetCursorVisible(bool visible);
     // Locks the pointer to the window for mouse-look; motion deltas keep coming.
     void SetRelativeMouse(bool on);
+    // On (the default), the first finger also drives the pointer as button 0. Off, fingers are
+    // reported only in InputEvents::touches, for a front end that routes several fingers itself.
+    void SetTouchAsPointer(bool on) { touchAsPointer_ = on; }
 
     // Reads back the last drawn frame (before SwapBuffers) and writes it as a PNG.
     bool SaveScreenshot(const std::string& path) const;
@@ -84,6 +98,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     InputEvents input_;
+    bool touchAsPointer_ = true;
 };
 
 }  // namespace kx

@@ -583,7 +583,13 @@ std::shared_ptr<SceneLoadOperation> World::LoadSceneAsync(const std::string& nam
     // The file is read and parsed on a worker meanwhile; the frame that activates the scene only
     // builds it. A parse error comes back through the future as the same load error.
     const std::string file = build_[i].file;
-    op->parsed = std::async(std::launch::async, [file] { return AssetDatabase::Instance().ReadJson(file); });
+#ifdef __EMSCRIPTEN__
+    // A web page has one thread: the file is parsed when the load activates.
+    constexpr auto kParse = std::launch::deferred;
+#else
+    constexpr auto kParse = std::launch::async;
+#endif
+    op->parsed = std::async(kParse, [file] { return AssetDatabase::Instance().ReadJson(file); });
     asyncLoads_.push_back(op);
     return op;
 }

@@ -43,6 +43,7 @@ private:
         std::function<void()> task;
     };
     void Run();
+    friend struct SdkThreadPump;  // the web page's loop (SdkThread.web.cpp)
 
     std::string name_;
     std::mutex mutex_;

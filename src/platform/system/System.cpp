@@ -4,6 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -23,7 +26,11 @@ namespace kx {
 
 namespace {
 struct SystemState {
+#ifdef __EMSCRIPTEN__
+    std::string platform = "WebGLPlayer";
+#else
     std::string platform = "LinuxPlayer";
+#endif
     std::string package = "com.kxhunt.game";
     std::string version = "1.0";
     std::string storeHost = "https://play.example.com";
@@ -31,7 +38,11 @@ struct SystemState {
     bool headless = true;
     bool quit = false;
     int memoryOverride = -1;  // none
+#ifdef __EMSCRIPTEN__
+    int quality = 1;  // Low: a phone's browser draws through WebGL on whatever GPU it has
+#else
     int quality = 4;
+#endif
     bool cursor = true;
 };
 SystemState& S() {
@@ -98,6 +109,10 @@ void Application::OpenURL(const std::string& url) {
     }
     S().opened.push_back(url);
     if (S().headless) return;
+#ifdef __EMSCRIPTEN__
+    // A new tab, with no way back into this page from it.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+#else
     // The address is one argument of the opener, never parsed by a shell.
     pid_t pid;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -105,6 +120,7 @@ void Application::OpenURL(const std::string& url) {
         // Reap it in the background so it does not linger as a zombie.
         std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     }
+#endif
 }
 
 const std::vector<std::string>& Application::requestedUrls() { return S().requested; }
@@ -121,6 +137,14 @@ void Application::ResetRecords() {
 
 int SystemInfo::systemMemorySize() {
     if (S().memoryOverride >= 0) return S().memoryOverride;
+#ifdef __EMSCRIPTEN__
+    // The browser tells the device's memory in GB, rounded (and capped) for privacy; where it does
+    // not tell, 0: the memory gate then treats the device as a small one.
+    return EM_ASM_INT({
+        var gb = (typeof navigator !== "undefined" && navigator.deviceMemory) ? navigator.deviceMemory : 0;
+        return Math.round(gb * 1024);
+    });
+#endif
     std::ifstream in("/proc/meminfo");
     std::string key;
     long kb = 0;

@@ -12,6 +12,8 @@ public:
     static const std::string& platform();
     static void SetPlatform(std::string p);
     static bool isAndroid() { return platform() == "Android"; }
+    // The device has a back key: a phone, or a phone's browser (its back navigation).
+    static bool hasBackKey() { return isAndroid() || platform() == "WebGLPlayer"; }
     static const std::string& identifier();  // package identifier from assets/app.json
     static const std::string& version();
     static const std::string& storeHost();   // app store's scheme and host

@@ -76,6 +76,16 @@ Selectable* EventSystem::Hit(Vector2 p) {
     return nullptr;
 }
 
+bool EventSystem::OverUi(Vector2 p) {
+    auto& e = E();
+    const bool before = e.overUi;
+    e.overUi = false;
+    Hit(p);
+    const bool over = e.overUi;
+    e.overUi = before;
+    return over;
+}
+
 void EventSystem::Process() {
     auto& e = E();
     Vector3 m = Input::mousePosition();

@@ -16,6 +16,8 @@ public:
     static bool Contains(const RectTransform& rt, Vector2 screenPoint);
     // The topmost interactable selectable under the pointer, if any.
     static Selectable* Hit(Vector2 screenPoint);
+    // Whether any raycast target of the interface lies under a screen point (interactable or not).
+    static bool OverUi(Vector2 screenPoint);
     static void Process();
     static void Reset();
     static Selectable* hovered();
