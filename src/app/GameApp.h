@@ -20,6 +20,7 @@ struct AppOptions {
     double screenshotAfter = 3;
     long maxFrames = 0;  // 0: until quit
     bool hidden = false;  // open the window hidden (tests)
+    int width = 1280, height = 720;  // --size WxH: the window's size in pixels
 };
 
 // The assets folder: $KXHUNT_ASSETS, the folder beside the executable, or the source tree's.

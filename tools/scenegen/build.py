@@ -39,6 +39,7 @@ def main():
         write_json(rel, docs[name])
     for env in ENVS:
         gameplay_test(env)
+    rifles_test()
     write_json("build.json", {"scenes": [rel for _, rel in SCENE_FILES]})
     write_json("app.json", {"package": "com.kxhunt.wildhunt", "version": "1.0", "store_host": "https://store.kxhunt.example"})
     if check:
