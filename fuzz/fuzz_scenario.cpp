@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
+#include "platform/scene/JsonDocument.h"
 #include "platform/script/ScenarioRunner.h"
 
 namespace {
@@ -37,8 +38,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto script = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (script.is_discarded() || !Bounded(script)) return 0;
+    nlohmann::json script;
+    try {
+        script = kx::ParseJsonDocument(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const kx::JsonDocumentError&) {
+        return 0;
+    }
+    if (!Bounded(script)) return 0;
     kx::ScenarioOptions opt;
     opt.scriptPath = std::string(KX_FUZZ_ASSETS) + "/fuzz.script.json";  // "assets" is relative to this
     opt.defaultAssets = KX_FUZZ_ASSETS;

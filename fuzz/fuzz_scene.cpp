@@ -11,8 +11,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (doc.is_discarded()) return 0;
+    nlohmann::json doc;
+    try {  // as the game reads a scene file
+        doc = kx::ParseJsonDocument(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const kx::JsonDocumentError&) {
+        return 0;
+    }
     std::string name;
     std::vector<std::unique_ptr<kx::SceneObject>> built;
     try {

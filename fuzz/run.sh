@@ -24,8 +24,13 @@ for t in "${targets[@]}"; do
   work="$BUILD/corpus/$t"          # grows while fuzzing; the seeds in fuzz/corpus stay small
   findings="$BUILD/findings/$t"
   mkdir -p "$work" "$findings"
+  # The JSON file targets take inputs long enough to nest a value tens of thousands deep.
+  case "$t" in
+    fuzz_scene|fuzz_template|fuzz_scenario|fuzz_build) max_len=262144 ;;
+    *) max_len=8192 ;;
+  esac
   start=$(date +%s)
-  if "$BUILD/fuzz/$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=25 -rss_limit_mb=4096 -max_len=8192 \
+  if "$BUILD/fuzz/$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=25 -rss_limit_mb=4096 -max_len="$max_len" \
        -artifact_prefix="$findings/" -print_final_stats=1 "$work" "fuzz/corpus/$t" >"$BUILD/$t.log" 2>&1; then
     echo "$t: no finding in $(( $(date +%s) - start )) s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$BUILD/$t.log" | grep -o '[0-9]*$') runs)"
   else

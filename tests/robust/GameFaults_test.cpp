@@ -178,7 +178,7 @@ namespace {
 struct BrokenAsset {
     const char* what;
     const char* file;     // under assets/
-    const char* damage;   // "delete", "garbage" or "truncate"
+    const char* damage;   // "delete", "garbage", "truncate" or "deep"
     const char* named;    // the error line names this
     const char* running;  // the scene that stays
 };
@@ -197,6 +197,9 @@ TEST(GameFaults, ABrokenAssetIsNamedAndTheRunningSceneGoesOn) {
         // The level selection itself, cut in half: the showroom stays.
         {"a scene file cut short", "scenes/KX_LevelSelection.json", "truncate",
          "scenes/KX_LevelSelection.json", "KX_PlayerSelection"},
+        // A value nested 100,000 deep at the start of the level selection's file.
+        {"a value nested 100,000 deep", "scenes/KX_LevelSelection.json", "deep",
+         "scenes/KX_LevelSelection.json: $: values nested more than", "KX_PlayerSelection"},
     };
     for (const BrokenAsset& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,6 +212,11 @@ TEST(GameFaults, ABrokenAssetIsNamedAndTheRunningSceneGoesOn) {
         if (damage == "delete") fs::remove(file);
         if (damage == "garbage") WriteFile(file, "{ \"color\": [1, 0, 0, 1], ");
         if (damage == "truncate") fs::resize_file(file, fs::file_size(file) / 2);
+        if (damage == "deep") {
+            std::string text = ReadFile(file);
+            text.insert(text.find('{') + 1, "\"deep\": " + std::string(100000, '[') + std::string(100000, ']') + ", ");
+            WriteFile(file, text);
+        }
 
         GameRun r = RunGame({"--autoplay", "--headless", "--frames", "20000", "--assets", assets.string(),
                              "--store", (dir.path() / "profile.db").string()},

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/scene/JsonDocument.h"
 #include "platform/scene/Reflection.h"
 #include "platform/scene/SceneBuilder.h"
 
@@ -59,9 +60,9 @@ json AssetDatabase::ReadJson(const std::string& rel) const {
     std::string path = FullPath(rel);
     std::string text = ReadFile(path);
     try {
-        return json::parse(text);
-    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
-        throw LoadError(path + ": $: bad JSON: " + e.what());
+        return ParseJsonDocument(text);
+    } catch (const JsonDocumentError& e) {
+        throw LoadError(path + ": $: " + e.what());
     }
 }
 

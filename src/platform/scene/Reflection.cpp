@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/Log.h"
+#include "platform/scene/JsonDocument.h"
 #include "platform/scene/World.h"
 
 namespace kx {
@@ -44,7 +45,7 @@ SceneObject* ReadCtx::ResolveObject(const json& j) {
             return o;
         }
     }
-    Fail("expected a reference ({\"ref\": id}), found " + j.dump());
+    Fail("expected a reference ({\"ref\": id}), found " + DescribeJson(j));
 }
 
 Component* ReadCtx::ResolveComponent(const json& j, const std::type_index& type, const char* typeName) {
@@ -90,15 +91,15 @@ void Serde<Ref<Transform>>::Read(Ref<Transform>& v, const json& j, ReadCtx& r) {
 }
 
 void ReadFloats(float* out, size_t n, const json& j, ReadCtx& r, const char* what) {
-    if (!j.is_array() || j.size() != n) r.Fail(std::string("expected ") + what + ", found " + j.dump());
+    if (!j.is_array() || j.size() != n) r.Fail(std::string("expected ") + what + ", found " + DescribeJson(j));
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) r.Fail(std::string("expected ") + what + ", found " + j.dump());
+        if (!j[i].is_number()) r.Fail(std::string("expected ") + what + ", found " + DescribeJson(j));
         out[i] = j[i].get<float>();
     }
 }
 
 void Serde<Color>::Read(Color& c, const json& j, ReadCtx& r) {
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) r.Fail("expected a colour [r, g, b, a], found " + j.dump());
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) r.Fail("expected a colour [r, g, b, a], found " + DescribeJson(j));
     float f[4] = {0, 0, 0, 1};
     ReadFloats(f, j.size(), j, r, "a colour [r, g, b, a]");
     c = Color(f[0], f[1], f[2], f[3]);
@@ -120,7 +121,7 @@ void ReadMaterial(std::shared_ptr<Material>& v, const json& j, ReadCtx& r) {
         return;
     }
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
-        r.Fail("expected a material asset ({\"asset\": name}), found " + j.dump());
+        r.Fail("expected a material asset ({\"asset\": name}), found " + DescribeJson(j));
     std::string name = j["asset"];
     bool instance = j.value("instance", false);
     // Writing back the material a member already holds edits it in place ("sharedMaterial.color").
@@ -146,11 +147,11 @@ std::shared_ptr<Asset> ReadAsset(const json& j, ReadCtx& r, const std::type_inde
     try {
         if (type == std::type_index(typeid(Template))) {
             if (!j.is_object() || !j.contains("template") || !j["template"].is_string())
-                r.Fail("expected a template ({\"template\": name}), found " + j.dump());
+                r.Fail("expected a template ({\"template\": name}), found " + DescribeJson(j));
             return db.LoadTemplate(j["template"]);
         }
         if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
-            r.Fail("expected an asset ({\"asset\": name}), found " + j.dump());
+            r.Fail("expected an asset ({\"asset\": name}), found " + DescribeJson(j));
         std::string name = j["asset"];
         if (type == std::type_index(typeid(Texture))) return db.LoadTexture(name);
         if (type == std::type_index(typeid(AudioClip))) return db.LoadAudioClip(name);

@@ -4,6 +4,7 @@
 #include "platform/scene/Assets.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Coroutine.h"
+#include "platform/scene/JsonDocument.h"
 #include "platform/scene/Reflection.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/scene/SceneObject.h"

@@ -56,7 +56,7 @@ long long WholeNumber(const json& j, const std::string& what, long long lo, long
     }
     if (!ok || v < lo || v > hi)
         throw ScriptError(what + ": expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                          ", found " + j.dump());
+                          ", found " + DescribeJson(j));
     return v;
 }
 
@@ -130,10 +130,11 @@ void SetRoot(const Target& t, const json& value) {
         return;
     }
     if (t.component->SetDynamicMember(t.member.head, value)) return;
-    throw StepFailure(t.type + " has no member \"" + t.member.head + "\" that takes " + value.dump());
+    throw StepFailure(t.type + " has no member \"" + t.member.head + "\" that takes " + DescribeJson(value));
 }
 
-std::string Describe(const json& j) { return j.dump(); }
+// Values in the output: compact JSON, a long one cut short, bytes that are not UTF-8 replaced.
+std::string Describe(const json& j) { return JsonPrefix(j, 200); }
 
 }  // namespace
 
@@ -413,7 +414,7 @@ private:
         } else if (s.contains("seconds")) {
             double sec = s["seconds"].get<double>();
             double frames = sec / dt_;
-            if (!(frames >= 0 && frames < 1e12)) throw ScriptError("seconds: expected a duration, found " + s["seconds"].dump());
+            if (!(frames >= 0 && frames < 1e12)) throw ScriptError("seconds: expected a duration, found " + DescribeJson(s["seconds"]));
             long n = std::max(1L, std::lround(frames));
             Frames(n);
         } else if (s.contains("dt")) {
@@ -465,7 +466,7 @@ private:
         } else if (s.contains("expect")) {
             Expect(s["expect"]);
         } else {
-            throw ScriptError("unknown step " + s.dump());
+            throw ScriptError("unknown step " + JsonPrefix(s));
         }
     }
 
@@ -500,7 +501,7 @@ private:
     }
 
     void Counted(const json& e, const std::string& form, int n) {
-        std::string what = form + " " + e[form].dump();
+        std::string what = form + " " + JsonPrefix(e[form]);
         if (e.contains("count")) {
             int want = static_cast<int>(WholeNumber(e["count"], "count", 0, INT32_MAX));
             Check(n == want, what + " " + std::to_string(want) + " time(s)", std::to_string(n));
@@ -517,7 +518,7 @@ private:
         const json equals = e.contains("equals") ? e["equals"] : json();
         auto check = [&](const std::string& form, const json& found) {
             if (!e.contains("equals")) throw ScriptError(form + " expectation needs \"equals\"");
-            Check(ValuesMatch(found, equals, near), form + " " + e[form].dump() + " = " + Describe(equals),
+            Check(ValuesMatch(found, equals, near), form + " " + JsonPrefix(e[form]) + " = " + Describe(equals),
                   Describe(found));
         };
         auto& w = World::Current();
@@ -609,14 +610,14 @@ private:
                                                              equals, near);
                 }
             if (equals.is_array())
-                Check(rectMatch, "gui_label \"" + t + "\" at " + equals.dump(),
+                Check(rectMatch, "gui_label \"" + t + "\" at " + JsonPrefix(equals),
                       n ? "the label elsewhere" : "no such label");
             else
                 Counted(e, "gui_label", n);
         } else if (e.contains("one_shots")) {
             check("one_shots", AudioSystem::OneShots(e["one_shots"].get<std::string>()));
         } else {
-            throw ScriptError("unknown expectation " + e.dump());
+            throw ScriptError("unknown expectation " + JsonPrefix(e));
         }
     }
 
@@ -638,20 +639,21 @@ ScenarioResult ScenarioRunner::Run(const json& script, const ScenarioOptions& op
 }
 
 ScenarioResult ScenarioRunner::RunFile(const ScenarioOptions& options) {
-    std::ifstream in(options.scriptPath);
+    std::ifstream in(options.scriptPath, std::ios::binary);
     if (!in) {
         ScenarioResult r;
         r.exitCode = 2;
         r.output = "cannot read script " + options.scriptPath + "\n0 passed, 0 failed\n";
         return r;
     }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     json script;
     try {
-        script = json::parse(in);
-    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
+        script = ParseJsonDocument(text);
+    } catch (const JsonDocumentError& e) {
         ScenarioResult r;
         r.exitCode = 2;
-        r.output = options.scriptPath + ": bad JSON: " + e.what() + "\n0 passed, 0 failed\n";
+        r.output = options.scriptPath + ": " + e.what() + "\n0 passed, 0 failed\n";
         return r;
     }
     return Run(script, options);
