@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev
-  libstb-dev nlohmann-json3-dev libcpp-httplib-dev
+  libstb-dev nlohmann-json3-dev libcpp-httplib-dev libtinygltf-dev
   fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "ads/AdmobAds.h"
+#include "ads/RewardPromises.h"
 #include "ads/VexaAds.h"
 #include "platform/core/Log.h"
 #include "platform/system/System.h"
@@ -111,7 +112,14 @@ void AdCalls::RewardVideo(const std::string& _reward) {
     }
 }
 
+void AdCalls::RewardVideo(const std::string& _reward, std::function<void()> grant) {
+    RewardPromises::Instance().Promise(_reward, std::move(grant));  // before: below the gate it pays inside
+    RewardVideo(_reward);
+}
+
 void AdCalls::RewardUser() {
+    if (!RewardPromises::Instance().Fulfil(reward))
+        Log::line("AdCalls: " + reward + " completed with nothing promised for it");
     if (!OnRewardCompleted.empty()) OnRewardCompleted.Raise(reward);
 }
 
@@ -121,7 +129,7 @@ void AdCalls::Reflect(TypeBuilder<AdCalls>& t) {
         .method("Admob_Vexa", &AdCalls::Admob_Vexa)
         .method("Vexa_Admob", &AdCalls::Vexa_Admob)
         .method("RequestAdmobInterstitial", &AdCalls::RequestAdmobInterstitial)
-        .method("RewardVideo", &AdCalls::RewardVideo)
+        .method("RewardVideo", static_cast<void (AdCalls::*)(const std::string&)>(&AdCalls::RewardVideo))
         .method("RewardUser", &AdCalls::RewardUser)
         .staticField("instance", &AdCalls::instance);
 }

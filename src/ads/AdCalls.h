@@ -2,6 +2,7 @@
 // gate, picks the ad network (first network first, second as fallback) and hands a completed
 // rewarded video back to the game as a reward string through OnRewardCompleted.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/core/Notification.h"
@@ -23,6 +24,9 @@ public:
     void Vexa_Admob();
     void RequestAdmobInterstitial();
     void RewardVideo(const std::string& _reward);
+    // As above, with what the completed video pays (RewardPromises): granted once, on whichever
+    // screen is up when the video completes, before OnRewardCompleted is raised.
+    void RewardVideo(const std::string& _reward, std::function<void()> grant);
     void RewardUser();
     static bool IsValidSDK();
 

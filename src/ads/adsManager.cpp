@@ -1,4 +1,4 @@
-// adsManager: the 3 s ad overlay, in scaled time.
+// adsManager: the 3 s ad overlay, in scaled time (showAds) or in real time behind a pause (showAds1).
 #include "ads/adsManager.h"
 
 using namespace kx;
@@ -25,15 +25,20 @@ void adsManager::showAds() {
 
 void adsManager::showAds1() {
     SetOverlay(true);
-    // The caller has just paused the game behind its pause panel; it runs during the overlay.
-    Time::SetTimeScale(1);
+    // The caller has just paused the game behind its pause panel and owns the time scale: the
+    // overlay counts real time, so the hunt stands still under it and whatever button leaves
+    // the pause meanwhile finds nothing here to undo.
     StartCoroutine(HideOverlayLater(true));
 }
 
-Co adsManager::HideOverlayLater(bool pauseAfter) {
-    co_await wait_seconds(OverlaySeconds);
+Co adsManager::HideOverlayLater(bool unscaled) {
+    if (unscaled) {
+        double until = Time::unscaledTime() + OverlaySeconds;
+        co_await wait_until([until] { return Time::unscaledTime() + 1e-5 >= until; });
+    } else {
+        co_await wait_seconds(OverlaySeconds);
+    }
     SetOverlay(false);
-    if (pauseAfter) Time::SetTimeScale(0);
 }
 
 void adsManager::Reflect(TypeBuilder<adsManager>& t) {

@@ -1,5 +1,6 @@
 // adsManager: the interstitial scheduler. It shows an ad overlay (a canvas and an ad object) for
-// 3 s of scaled time; showAds1 lets the game run meanwhile and pauses it afterwards.
+// 3 s: showAds in scaled time, showAds1 (behind the pause panel) in real time, leaving the time
+// scale to the pause.
 #pragma once
 #include "platform/scene/Scene.h"
 
@@ -9,7 +10,7 @@ public:
     kx::Ref<kx::SceneObject> canvasObject;
     kx::Ref<kx::SceneObject> adsObject;
 
-    // How long the overlay stays, in scaled seconds.
+    // How long the overlay stays, in seconds.
     static constexpr float OverlaySeconds = 3.0f;
 
     void Start() override;
@@ -19,6 +20,6 @@ public:
     static void Reflect(kx::TypeBuilder<adsManager>& t);
 
 private:
-    kx::Co HideOverlayLater(bool pauseAfter);
+    kx::Co HideOverlayLater(bool unscaled);
     void SetOverlay(bool on);
 };

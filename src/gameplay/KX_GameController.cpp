@@ -74,13 +74,25 @@ void KX_GameController::HideBanners() {
     if (AdmobAds::instance) AdmobAds::instance->HideBanners();
 }
 
+// Deciding an outcome and showing it are apart: a met objective decides the play at once, while
+// its banner comes seconds later; meanwhile the countdown and border escapes must not fail it.
+bool KX_GameController::DecideOutcome(Outcome o, const char* what) {
+    if (outcome_ == Outcome::None) outcome_ = o;
+    if (outcome_ == o) return true;
+    Log::line(std::string("KX_GameController: ") + what + " ignored, this play already " +
+              (outcome_ == Outcome::Completed ? "completed" : "failed"));
+    return false;
+}
+
+// The outcome's own path (banner, rewards, dialog) runs once per play.
 bool KX_GameController::ClaimOutcome(Outcome o, const char* what) {
-    if (outcome_ != Outcome::None) {
+    if (!DecideOutcome(o, what)) return false;
+    if (outcomeShown_) {
         Log::line(std::string("KX_GameController: ") + what + " ignored, this play already " +
                   (outcome_ == Outcome::Completed ? "completed" : "failed"));
         return false;
     }
-    outcome_ = o;
+    outcomeShown_ = true;
     return true;
 }
 
@@ -100,11 +112,6 @@ void KX_GameController::Awake() {
 
 void KX_GameController::OnEnable() {
     AudioListener::SetVolume(KeyValueStore::Current().GetFloat("audio", 1.0f));
-    AdCalls::OnRewardCompleted.Subscribe(this, &KX_GameController::OnReward);
-}
-
-void KX_GameController::OnDisable() {
-    AdCalls::OnRewardCompleted.Unsubscribe(this, &KX_GameController::OnReward);
 }
 
 void KX_GameController::Start() {
@@ -183,10 +190,25 @@ void KX_GameController::ActivateLevelAt(int index) {
             SceneObject::Destroy(levels[i].LevelObject.get());  // gone until the scene reloads
     }
     if (index < 0 || index >= static_cast<int>(levels.size())) return;
-    const Level_Data& rec = levels[index];
-    isTimerEnabled = rec.isTimeBased;
-    if (Game_Elements.Timer) Game_Elements.Timer->SetActive(rec.isTimeBased);
+    Level_Data& rec = levels[index];
+    // Scene data with a negative reward would take coins away through the doubling.
+    auto noNegative = [index](int& amount, const char* name) {
+        if (amount >= 0) return;
+        Log::line("KX_GameController: level " + std::to_string(index) + " has " + name + " " +
+                  std::to_string(amount) + "; it counts as 0");
+        amount = 0;
+    };
+    noNegative(rec.coinReward, "coinReward");
+    noNegative(rec.gemReward, "gemReward");
     LevelTime = static_cast<float>(rec.Minutes * 60 + rec.Seconds);
+    isTimerEnabled = rec.isTimeBased;
+    if (isTimerEnabled && LevelTime <= 0) {
+        // A countdown of no time would fail the level before the player sees it.
+        Log::line("KX_GameController: level " + std::to_string(index) +
+                  " is time based with no time; it plays without a countdown");
+        isTimerEnabled = false;
+    }
+    if (Game_Elements.Timer) Game_Elements.Timer->SetActive(isTimerEnabled);
     Time::SetTimeScale(1);
     AudioListener::SetPause(false);
 }
@@ -202,7 +224,9 @@ void KX_GameController::activeLevelObjective() {
 
 void KX_GameController::GameTimer() {
     if (TimerPaused) return;
-    if (LevelTime >= 0) LevelTime -= 1;
+    if (outcomeDecided()) return;  // the countdown stops with the outcome, at the value shown
+    // The display never goes below 00:00: the tick that reaches 0 is the last one.
+    LevelTime = LevelTime > 1 ? LevelTime - 1 : 0;
     int total = static_cast<int>(LevelTime);
     seconds = total % 60;
     minutes = total / 60;
@@ -212,16 +236,34 @@ void KX_GameController::GameTimer() {
         if (Game_Elements.Timer_txt) Game_Elements.Timer_txt->color = Color(1, 0, 0, 1);
     } else if (LevelTime == 0) {
         if (!ClaimOutcome(Outcome::Failed, "countdown expiry")) return;
-        if (Game_Elements.levelFailedText) Game_Elements.levelFailedText->SetActive(true);
+        ShowFailure(TimeUp);
         LevelFailedEvent.Invoke();
         StartCoroutine(failedDialogue());
     }
 }
 
 void KX_GameController::failedLevel() {
+    failedLevel(std::string());
+}
+
+void KX_GameController::failedLevel(const std::string& reason) {
     if (!ClaimOutcome(Outcome::Failed, "failedLevel")) return;
-    if (Game_Elements.levelFailedText) Game_Elements.levelFailedText->SetActive(true);
+    ShowFailure(reason);
     StartCoroutine(failedDialogue());
+}
+
+void KX_GameController::ShowFailure(const std::string& reason) {
+    failureReason = reason;
+    Log::line("KX_GameController: the hunt failed" + (reason.empty() ? std::string() : " (" + reason + ")"));
+    if (Game_Elements.levelFailedReason) Game_Elements.levelFailedReason->text = FailureText(reason);
+    if (Game_Elements.levelFailedText) Game_Elements.levelFailedText->SetActive(true);
+}
+
+std::string KX_GameController::FailureText(const std::string& reason) {
+    if (reason == TimeUp) return "Time ran out before the hunt was done.";
+    if (reason == Escaped) return "An animal got away across the border.";
+    if (reason == Attacked) return "You were attacked. Watch your back, hunter.";
+    return "The hunt is lost. Try again, hunter.";
 }
 
 Co KX_GameController::failedDialogue() {
@@ -233,6 +275,11 @@ Co KX_GameController::failedDialogue() {
 }
 
 // ---------------------------------------------------------------- completion and rewards
+
+void KX_GameController::objectiveMet() {
+    if (DecideOutcome(Outcome::Completed, "objectiveMet"))
+        Log::line("KX_GameController: objective met, the hunt is won");
+}
 
 void KX_GameController::levelCompleted() {
     if (!ClaimOutcome(Outcome::Completed, "levelCompleted")) return;
@@ -254,12 +301,17 @@ void KX_GameController::levelCompleted() {
 void KX_GameController::checkLevelReward() {
     Level_Data* rec = currentRecord();
     if (!rec) return;
+    if (rewardChecked_) {
+        Log::line("KX_GameController: checkLevelReward ignored, this play's reward was already paid");
+        return;
+    }
+    rewardChecked_ = true;
     if (rec->isRewardBase) {
         if (rec->coinReward >= 1) {
             if (Game_Elements.levelCompleteReward)
                 Game_Elements.levelCompleteReward->text = std::to_string(rec->coinReward);
-            auto& save = KX_SaveData::Instance();
-            save.SetCoins(save.Coins() + rec->coinReward);  // one write: the labels refresh once
+            KX_SaveData::Instance().AddCoins(rec->coinReward);  // one write: the labels refresh once
+            rewardPaid_ = true;
         } else {
             if (Game_Elements.gameCompleteRewardCoinsObj)
                 Game_Elements.gameCompleteRewardCoinsObj->SetActive(false);
@@ -281,17 +333,29 @@ Co KX_GameController::completeDialogue() {
 
 void KX_GameController::doubleRewardBtn() {
     if (!AdCalls::instance) return;
-    rewardRequested_ = true;  // before the call: without ads the reward comes back inside it
-    AdCalls::instance->RewardVideo("2xReward");
-}
-
-void KX_GameController::OnReward(const std::string& reward) {
-    if (reward != "2xReward") return;  // another screen's reward
-    if (!rewardRequested_ || outcome_ != Outcome::Completed) {
-        Log::line("KX_GameController: 2xReward ignored, no doubling was asked for in this play");
+    if (rewardRequested_) {
+        Log::line("KX_GameController: doubleRewardBtn ignored, the video was already asked for");
         return;
     }
-    doubleTheReward();
+    rewardRequested_ = true;  // before the call: without ads the reward comes back inside it
+    // The promise holds this play's base amounts: should the video complete after the player left
+    // the dialog (or the scene), the doubling is paid all the same, once.
+    Level_Data* rec = currentRecord();
+    int coins = rec ? rec->coinReward : 0, gems = rec ? rec->gemReward : 0;
+    bool paid = rewardPaid_;
+    Ref<KX_GameController> self(this);
+    AdCalls::instance->RewardVideo("2xReward", [self, coins, gems, paid] {
+        if (self) {
+            self->doubleTheReward();
+            return;
+        }
+        if (!paid) return;
+        auto& save = KX_SaveData::Instance();
+        auto tx = KeyValueStore::Current().Begin();  // coins and gems of one reward together
+        save.AddCoins(coins);
+        save.AddGems(gems);
+        tx.Commit();
+    });
 }
 
 void KX_GameController::doubleTheReward() {
@@ -301,22 +365,39 @@ void KX_GameController::doubleTheReward() {
     }
     Level_Data* rec = currentRecord();
     if (!rec) return;
+    if (!rewardPaid_) {
+        Log::line("KX_GameController: doubleTheReward ignored, this play paid no reward to double");
+        return;
+    }
     rewardDoubled_ = true;
-    rec->coinReward *= 2;
-    rec->gemReward *= 2;
+    int coins = rec->coinReward, gems = rec->gemReward;  // the base amounts, never below 0
+    rec->coinReward = KX_SaveData::SaturatingAdd(coins, coins);
+    rec->gemReward = KX_SaveData::SaturatingAdd(gems, gems);
     if (Game_Elements.levelCompleteReward)
         Game_Elements.levelCompleteReward->text = std::to_string(rec->coinReward);
     auto& save = KX_SaveData::Instance();
-    auto tx = KeyValueStore::Current().Begin();         // coins and gems of one reward together
-    save.SetCoins(save.Coins() + rec->coinReward / 2);  // the base amount a second time
-    save.SetGems(save.Gems() + rec->gemReward / 2);     // completion alone never pays gems
+    auto tx = KeyValueStore::Current().Begin();  // coins and gems of one reward together
+    save.AddCoins(coins);                        // the base amount a second time
+    save.AddGems(gems);                          // completion alone never pays gems
     tx.Commit();
     if (Game_Elements.doubleRewardBtn) Game_Elements.doubleRewardBtn->SetActive(false);
 }
 
 // ---------------------------------------------------------------- navigation and pause
 
+// A scene change is on its way once any of these ran: a second press in the same frame (or on
+// the other dialog's button) would move the level on again or load another scene over it.
+bool KX_GameController::Leave(const char* what) {
+    if (leaving_) {
+        Log::line(std::string("KX_GameController: ") + what + " ignored, the hunt is already being left");
+        return false;
+    }
+    leaving_ = true;
+    return true;
+}
+
 void KX_GameController::NextBtn() {
+    if (!Leave("NextBtn")) return;
     KX_SoundManager::PlayClick();
     int& c = cur();
     if (c < playableLevels - 1 && counter() < playableLevels)
@@ -331,12 +412,16 @@ void KX_GameController::NextBtn() {
 }
 
 void KX_GameController::restart() {
+    if (!Leave("restart")) return;
+    Time::SetTimeScale(1);  // the reloaded level sets it too; nothing stays frozen in between
     KX_SoundManager::PlayClick();
     HideBanners();
     SceneManager::LoadScene(SceneManager::ActiveSceneName());
 }
 
 void KX_GameController::mainMenu() {
+    if (!Leave("mainMenu")) return;
+    Time::SetTimeScale(1);  // level selection must not open frozen
     KX_SoundManager::PlayClick();
     // Level selection opens on this environment's grid, where the player picks the next hunt.
     KX_SaveData::Instance().ReturnToGrid = isDesertScene() ? 3 : isSnowScene() ? 2 : 1;
@@ -386,6 +471,7 @@ void KX_GameController::Reflect(TypeBuilder<KX_GameController>& t) {
         .field("desert", &G::desert)
         .field("gunsMaterial", &G::gunsMaterial)
         .field("gunMesh", &G::gunMesh)
+        .field("failureReason", &G::failureReason)
         .method("SetVolium", &G::SetVolium)
         .method("SetLevel", &G::SetLevel)
         .method("ActivePlayer", &G::ActivePlayer)
@@ -395,7 +481,10 @@ void KX_GameController::Reflect(TypeBuilder<KX_GameController>& t) {
         .method("ActiveLevelDesert", &G::ActiveLevelDesert)
         .method("activeLevelObjective", &G::activeLevelObjective)
         .method("GameTimer", &G::GameTimer)
-        .method("failedLevel", &G::failedLevel)
+        .method("failedLevel", static_cast<void (G::*)()>(&G::failedLevel))
+        .method("failedLevel", static_cast<void (G::*)(const std::string&)>(&G::failedLevel))
+        .method("objectiveMet", &G::objectiveMet)
+        .method("outcomeDecided", &G::outcomeDecided)
         .method("levelCompleted", &G::levelCompleted)
         .method("checkLevelReward", &G::checkLevelReward)
         .method("NextBtn", &G::NextBtn)

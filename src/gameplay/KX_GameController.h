@@ -49,6 +49,7 @@ struct Game_Dialogues {
     kx::Ref<kx::Text> Timer_txt;
     kx::Ref<kx::SceneObject> objectivePanel;
     kx::Ref<kx::Text> objectiveText;
+    kx::Ref<kx::Text> levelFailedReason;  // the failure dialog's line that says why
 
     static auto Fields() {
         return kx::fields(
@@ -63,7 +64,8 @@ struct Game_Dialogues {
             kx::field("LoadingScreen", &Game_Dialogues::LoadingScreen),
             kx::field("Timer", &Game_Dialogues::Timer), kx::field("Timer_txt", &Game_Dialogues::Timer_txt),
             kx::field("objectivePanel", &Game_Dialogues::objectivePanel),
-            kx::field("objectiveText", &Game_Dialogues::objectiveText));
+            kx::field("objectiveText", &Game_Dialogues::objectiveText),
+            kx::field("levelFailedReason", &Game_Dialogues::levelFailedReason));
     }
 };
 
@@ -89,11 +91,17 @@ public:
     bool desert = false;
     std::vector<std::shared_ptr<kx::Material>> gunsMaterial;
     kx::Ref<kx::MeshRenderer> gunMesh;
+    // Why this play failed: one of the reasons below or a level's own word; empty until it fails.
+    std::string failureReason;
+
+    // The failure reasons the game itself raises.
+    static constexpr const char* TimeUp = "TimeUp";      // the countdown ran out
+    static constexpr const char* Escaped = "Escaped";    // a creature crossed the level's border
+    static constexpr const char* Attacked = "Attacked";  // a creature reached the player
 
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
     // ---- start-up and countdown ----
     void SetVolium(float vol);
@@ -105,10 +113,18 @@ public:
     void ActiveLevelDesert();
     void activeLevelObjective();
     void GameTimer();
-    void failedLevel();
+    void failedLevel();                           // a failure without a stated reason
+    void failedLevel(const std::string& reason);  // see the reasons above
     kx::Co failedDialogue();
+    // What the failure dialog says for a reason.
+    static std::string FailureText(const std::string& reason);
 
     // ---- outcome and navigation ----
+    // The play is won (a met objective): from here no failure can end it, the countdown stops,
+    // and the completion that follows (levelCompleted) is the outcome.
+    void objectiveMet();
+    // True once the play's outcome is decided (won, completed or failed).
+    bool outcomeDecided() const { return outcome_ != Outcome::None; }
     void levelCompleted();
     void checkLevelReward();
     kx::Co completeDialogue();
@@ -120,9 +136,6 @@ public:
     void doubleRewardBtn();
     void doubleTheReward();
     void ShowAdsGameplay();
-
-    // Rewarded videos come back here as reward strings; only "2xReward" is ours.
-    void OnReward(const std::string& reward);
 
     static void Reflect(kx::TypeBuilder<KX_GameController>& t);
 
@@ -137,10 +150,17 @@ private:
     Level_Data* currentRecord();
     void ClampCurrentLevel();
     void ActivateLevelAt(int index);
+    bool DecideOutcome(Outcome o, const char* what);
     bool ClaimOutcome(Outcome o, const char* what);
+    void ShowFailure(const std::string& reason);
     static void HideBanners();
+    bool Leave(const char* what);
 
-    Outcome outcome_ = Outcome::None;  // the first outcome of a play wins
+    Outcome outcome_ = Outcome::None;  // the first outcome decided in a play wins
+    bool outcomeShown_ = false;        // its banner and dialog have started
+    bool rewardChecked_ = false;       // checkLevelReward ran in this play
+    bool rewardPaid_ = false;          // it paid coins, so there is a reward to double
     bool rewardRequested_ = false;     // "2xReward" was asked for in this play
+    bool leaving_ = false;             // NextBtn, restart or mainMenu has asked for a scene
     bool rewardDoubled_ = false;       // doubleTheReward paid in this play
 };

@@ -1,5 +1,5 @@
-// Failing trigger. Every "Enemy" entry starts its own 5 s wait; the controller keeps only the
-// first outcome of a play, so a second failure is logged and ignored there.
+// Failing trigger. An "Enemy" entry while the hunt is still open warns for 5 s, then fails the hunt
+// as an escape; the controller keeps only the first outcome of a play.
 #include "gameplay/OnColider.h"
 
 #include "gameplay/KX_GameController.h"
@@ -14,6 +14,8 @@ void OnColider::OnTriggerEnter(Collider& other) {
 
 void OnColider::TriggerEntered(Ref<SceneObject> other) {
     if (!other || !other->CompareTag("Enemy")) return;
+    // Once the hunt is won or lost, an animal leaving changes nothing and warns of nothing.
+    if (KX_GameController::instance && KX_GameController::instance->outcomeDecided()) return;
     if (Objective) Objective->SetActive(true);
     StartCoroutine(FailLater());
 }
@@ -22,7 +24,7 @@ Co OnColider::FailLater() {
     co_await wait_seconds(5);
     if (Objective) Objective->SetActive(false);
     if (KX_GameController::instance)
-        KX_GameController::instance->failedLevel();
+        KX_GameController::instance->failedLevel(KX_GameController::Escaped);
     else
         Log::line("OnColider: no level controller, nothing to fail");
 }

@@ -17,6 +17,8 @@ void OnTrigerCall::Awake() {
 void OnTrigerCall::Update() {
     if (EnemyCount == LevelCompleteMission && win) {
         win = false;
+        // The hunt is won now, not when the banner shows: the countdown and escapes are over.
+        if (KX_GameController::instance) KX_GameController::instance->objectiveMet();
         if (Player) Player->SetActive(false);
         StartCoroutine(MissionComplete());
     }

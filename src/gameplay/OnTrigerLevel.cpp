@@ -1,5 +1,5 @@
-// Completing trigger. Every "Head" entry starts its own 3 s wait; the controller keeps only the
-// first outcome of a play, so a second completion is logged and ignored there.
+// Completing trigger. A "Head" entry wins the hunt at once and completes it 3 s later; the
+// controller keeps only the first outcome of a play, so a second completion is logged and ignored.
 #include "gameplay/OnTrigerLevel.h"
 
 #include "gameplay/KX_GameController.h"
@@ -13,7 +13,10 @@ void OnTrigerLevel::OnTriggerEnter(Collider& other) {
 }
 
 void OnTrigerLevel::TriggerEntered(Ref<SceneObject> other) {
-    if (other && other->CompareTag("Head")) StartCoroutine(CompleteLater());
+    if (!other || !other->CompareTag("Head")) return;
+    // Reaching the goal wins the hunt at once; the completion follows.
+    if (KX_GameController::instance) KX_GameController::instance->objectiveMet();
+    StartCoroutine(CompleteLater());
 }
 
 Co OnTrigerLevel::CompleteLater() {

@@ -54,19 +54,15 @@ void KX_LevelSelection::Awake() {
     }
 }
 
-// The screen grants its own unlock videos only while it is up.
-void KX_LevelSelection::OnEnable() {
-    AdCalls::OnRewardCompleted.Subscribe(this, &KX_LevelSelection::OnReward);
-}
-void KX_LevelSelection::OnDisable() {
-    AdCalls::OnRewardCompleted.Unsubscribe(this, &KX_LevelSelection::OnReward);
-}
-
-void KX_LevelSelection::OnReward(const std::string& reward) {
-    if (reward == "Mode3")
-        unlockMode(3);
-    else if (reward == "Mode4")
-        unlockMode(4);
+// A mode's unlock video pays when it completes, also after the player has left this screen: the
+// grant stores the unlock itself and only refreshes the lock icons of a screen that is still up.
+void KX_LevelSelection::GrantMode(int modeNumber) {
+    if (instance) {
+        instance->unlockMode(modeNumber);
+        return;
+    }
+    if (modeNumber == 3 || modeNumber == 4)
+        KeyValueStore::Current().SetInt("UnlockMode" + std::to_string(modeNumber), kUnlocked);
 }
 
 void KX_LevelSelection::Start() {
@@ -200,7 +196,7 @@ void KX_LevelSelection::playMode(int modeID) {
                 SetActive(LevelSelectionDesert, true);
                 store.SetInt("Mode", 2);  // the desert grid shares the snow value
             } else if (AdCalls::instance) {
-                AdCalls::instance->RewardVideo("Mode3");
+                AdCalls::instance->RewardVideo("Mode3", [] { GrantMode(3); });
             }
             break;
         case 4:
@@ -210,7 +206,7 @@ void KX_LevelSelection::playMode(int modeID) {
                 PlayLevel(0);
                 store.SetInt("Mode", 4);
             } else if (AdCalls::instance) {
-                AdCalls::instance->RewardVideo("Mode4");
+                AdCalls::instance->RewardVideo("Mode4", [] { GrantMode(4); });
             }
             break;
         default:

@@ -29,9 +29,7 @@ public:
     kx::Ref<kx::SceneObject> BackLoadingScreen;
 
     void Awake() override;
-    void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
     void playMode(int modeID);
     void PlayLevel(int level);
@@ -52,8 +50,8 @@ public:
     void LevelsInit1();
     void LevelsInit2();
 
-    // A completed rewarded video: "Mode3" and "Mode4" unlock their modes; other strings are not ours.
-    void OnReward(const std::string& reward);
+    // What a completed "Mode3" / "Mode4" video grants, whichever screen is up by then.
+    static void GrantMode(int modeNumber);
 
     static void Reflect(kx::TypeBuilder<KX_LevelSelection>& t);
 

@@ -3,6 +3,7 @@
 #include "profile/KX_SaveData.h"
 
 #include <functional>
+#include <limits>
 
 #include "ads/adsManager.h"
 #include "platform/scene/Scene.h"
@@ -46,6 +47,18 @@ int KX_SaveData::Gems() const {
 void KX_SaveData::SetGems(int v) {
     Write("gems", v);
     allGemsUpdate.Raise();
+}
+int KX_SaveData::SaturatingAdd(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+void KX_SaveData::AddCoins(int amount) {
+    SetCoins(SaturatingAdd(Coins(), amount > 0 ? amount : 0));
+}
+void KX_SaveData::AddGems(int amount) {
+    SetGems(SaturatingAdd(Gems(), amount > 0 ? amount : 0));
 }
 int KX_SaveData::finalPlayer() const {
     return Read("selectedPlayer", 0);

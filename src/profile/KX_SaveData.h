@@ -26,6 +26,12 @@ public:
     void SetCoins(int v);
     int Gems() const;
     void SetGems(int v);
+    // Earnings: the balance grows by amount (a negative amount adds nothing) and stops at the
+    // int32 maximum instead of wrapping. One write each, as SetCoins / SetGems.
+    void AddCoins(int amount);
+    void AddGems(int amount);
+    // a + b within [INT32_MIN, INT32_MAX].
+    static int SaturatingAdd(int a, int b);
     int finalPlayer() const;
     void SetFinalPlayer(int v);
     int Level() const;

@@ -104,6 +104,8 @@ def gameplay_test(env):
         {"seconds": 7},
         {"expect": {"active": "/Dialogs/LevelFailed", "equals": True}},
         {"expect": {"active": "/Dialogs/TimeUp", "equals": True}},
+        {"expect": {"text": "/HUD/Timer/Text", "equals": "00:00"}},
+        {"expect": {"text": "/Dialogs/LevelFailed/Window/Reason", "equals": "Time ran out before the hunt was done."}},
         {"click": "/Dialogs/LevelFailed/Window/Menu"},
         {"frames": 1},
         {"expect": {"scene": None, "equals": "KX_LevelSelection"}},

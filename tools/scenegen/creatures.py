@@ -63,10 +63,12 @@ def species_meshes(kind, env, body, accent):
     dark = shade(body, 0.7)
     # Hindquarters and legs: the body zone.
     parts = [part("cube", [0, cy, -L * 0.28], [w, torso_h, L * 0.44], body)]
+    front_legs = []
     for lx in (-w * 0.32, w * 0.32):
         for lz in (-L * 0.38, L * 0.34):
-            parts.append(part("cylinder", [lx, leg / 2, lz], [0.11, leg / 2, 0.11], dark))
-            parts.append(part("cube", [lx, 0.04, lz + 0.02], [0.12, 0.08, 0.14], EYE))
+            legs = parts if lz < 0 else front_legs
+            legs.append(part("cylinder", [lx, leg / 2, lz], [0.11, leg / 2, 0.11], dark))
+            legs.append(part("cube", [lx, 0.04, lz + 0.02], [0.12, 0.08, 0.14], EYE))
     parts.append(part("cube", [0, cy - torso_h * 0.3, -L * 0.05], [w * 0.9, torso_h * 0.35, L * 0.9], accent))
     if s.get("tail"):
         parts.append(part("cube", [0, cy + 0.05, -L * 0.56], [0.1, 0.1, 0.4], body, rot=[-30, 0, 0]))
@@ -82,8 +84,8 @@ def species_meshes(kind, env, body, accent):
     hs = s["head"]
     hz = L * 0.46 + s["neck"] * 0.5 + hs * 0.5
     hy = H + s["neck"] * 0.55
-    head_parts = [part("cube", [0, (H + hy) / 2, L * 0.46 + s["neck"] * 0.3], [w * 0.45, hy - H + torso_h * 0.5, 0.22], body),
-                  part("cube", [0, hy, hz], [hs * 0.8, hs * 0.7, hs * 1.3], body),
+    neck_part = part("cube", [0, (H + hy) / 2, L * 0.46 + s["neck"] * 0.3], [w * 0.45, hy - H + torso_h * 0.5, 0.22], body)
+    head_parts = [part("cube", [0, hy, hz], [hs * 0.8, hs * 0.7, hs * 1.3], body),
                   part("cube", [0, hy - hs * 0.1, hz + hs * 0.7], [hs * 0.55, hs * 0.45, hs * 0.35], dark),
                   part("cube", [hs * 0.42, hy + hs * 0.1, hz + hs * 0.25], [0.04, 0.06, 0.06], EYE),
                   part("cube", [-hs * 0.42, hy + hs * 0.1, hz + hs * 0.25], [0.04, 0.06, 0.06], EYE)]
@@ -101,8 +103,12 @@ def species_meshes(kind, env, body, accent):
                             part("cylinder", [side * 0.24, hy + hs * 1.15, hz - hs * 0.05], [0.035, 0.15, 0.035], HORN, rot=[30, 0, side * 50]),
                             part("cylinder", [side * 0.2, hy + hs * 1.2, hz - hs * 0.3], [0.03, 0.12, 0.03], HORN, rot=[-30, 0, side * 15])]
     m_brain = pending_mesh(stem + "_brain", brain_parts)
-    geo = {"cy": cy, "torso_h": torso_h, "hy": hy, "hz": hz, "hs": hs}
-    return {"body": m_body, "lungs": m_lungs, "heart": m_heart, "head": m_head, "brain": m_brain}, geo
+    m_neck = pending_mesh(stem + "_neck", [neck_part])
+    m_legs = pending_mesh(stem + "_legs", front_legs)
+    geo = {"cy": cy, "torso_h": torso_h, "hy": hy, "hz": hz, "hs": hs,
+           "neck": (neck_part["position"], neck_part["scale"])}
+    return {"body": m_body, "lungs": m_lungs, "heart": m_heart, "head": m_head, "brain": m_brain,
+            "neck": m_neck, "legs": m_legs}, geo
 
 
 def pending_mesh(name, parts):
@@ -144,6 +150,11 @@ def ground_zones(kind, meshes, geo):
                                                              [hs * 0.9, hs * 0.75, hs * 1.7]), 2.0, tag="Head"),
         zone("Brain", ZONE_BRAIN, meshes["brain"], box_collider([0, hy + hs * 0.48, hz - hs * 0.1],
                                                                 [hs * 0.8, hs * 0.3, hs * 0.8]), 4.0),
+        # The neck and the front legs are body shots: without these zones a shot that looks on
+        # target there passed through the animal.
+        zone("Neck", ZONE_BODY, meshes["neck"], box_collider(geo["neck"][0], [v * 1.05 for v in geo["neck"][1]])),
+        zone("FrontLegs", ZONE_BODY, meshes["legs"], box_collider([0, leg / 2, L * 0.34 + 0.01],
+                                                                  [w * 0.64 + 0.14, leg, 0.16])),
     ]
 
 

@@ -309,7 +309,7 @@ def gameplay_dialogs(coins_label_id="dlgCoins"):
             btn("Menu", "LEVELS", 245, -175, "mainMenu", C_GREY, 170)])], id="levelComplete", active=False),
         full_panel("LevelFailed", C_SHADE, [panel("Window", 0, 0, 700, 420, C_PANEL, [
             label("Title", "HUNT FAILED", 0, 140, 600, 70, 52, C_RED, bold=True),
-            label("Sub", "The animals got away. Try again, hunter.", 0, 60, 600, 40, 26, C_DIM),
+            label("Reason", "The hunt is lost. Try again, hunter.", 0, 60, 640, 40, 26, C_DIM, id="failedReason"),
             btn("Restart", "TRY AGAIN", 0, -40, "restart", C_GREEN, 320),
             btn("Menu", "LEVELS", 0, -140, "mainMenu", C_GREY, 320)])], id="levelFailed", active=False),
         loading_overlay("LoadingScreen", "gameLoading", "LOADING", display="bar",
@@ -352,6 +352,7 @@ def gameplay_scene(env):
             "players": [ref("player")] * len(WEAPONS), "playableLevels": len(LEVEL_PLAN), "levels": records,
             "Game_Elements": {"levelCompleteText": ref("completeText"), "LevelComplete": ref("levelComplete"),
                               "levelFailedText": ref("failedText"), "LevelFailed": ref("levelFailed"),
+                              "levelFailedReason": ref("failedReason", "Text"),
                               "levelCompleteReward": ref("rewardText", "Text"), "gameCompleteRewardCoinsObj": ref("rewardRow"),
                               "doubleRewardBtn": ref("doubleBtn"), "PauseMenu": ref("pauseMenu"),
                               "LoadingScreen": ref("gameLoading"), "Timer": ref("timer"), "Timer_txt": ref("timerText", "Text"),

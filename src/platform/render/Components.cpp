@@ -139,6 +139,10 @@ bool Animator::SetDynamicMember(const std::string& name, const nlohmann::json& v
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
     t.field("speed", &Animator::speed)
+        .field("states", &Animator::states)
+        .field("fade", &Animator::fade)
+        .property("currentClip", [](Animator& a) { return a.currentClip(); }, nullptr)
+        .property("clipTime", [](Animator& a) { return a.clipTime(); }, nullptr)
         .method("SetBool", &Animator::SetBool)
         .method("SetFloat", &Animator::SetFloat)
         .method("GetBool", &Animator::GetBool)

@@ -1,5 +1,5 @@
 // Rendering components as behaviours see them: cameras, lights, mesh renderers with shared
-// materials or an object's own instance, line renderers and animators. Headless they are models;
+// materials or an object's own instance, line renderers and animators (parameters and clip playback). Headless they are models;
 // the window's renderer draws them.
 #pragma once
 #include <map>
@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/scene/Model.h"
 #include "platform/scene/Scene.h"
 
 namespace kx {
@@ -72,10 +73,32 @@ public:
     static void Reflect(TypeBuilder<LineRenderer>& t);
 };
 
+// One way an Animator can play: `clip` of its object's SkinnedMeshRenderer model, chosen while
+// the parameter `when` is true (bool) or above 0 (float); an empty `when` always holds. The clip
+// plays at the animator's speed times the parameter `speedBy` (when given); a clip that does not
+// loop holds its last frame.
+struct AnimatorState {
+    std::string clip;
+    std::string when;
+    std::string speedBy;
+    bool loop = true;
+    static auto Fields() {
+        return fields(field("clip", &AnimatorState::clip), field("when", &AnimatorState::when),
+                      field("speedBy", &AnimatorState::speedBy), field("loop", &AnimatorState::loop));
+    }
+};
+
 // Bool and float parameters and a playback speed; a parameter never set reads false or 0.
+// With a SkinnedMeshRenderer on its object it plays the model's clips after every frame's
+// updates: the first of `states` that holds (by default "Attack", "Run", "Walk", "Idle" by
+// parameter and clip name, else "Idle"), cross-faded over `fade` seconds, then moves the bone
+// followers (hit zones) to the new pose.
 class Animator : public Component {
 public:
     float speed = 1;
+    std::vector<AnimatorState> states;
+    float fade = 0.25f;
+
     void SetBool(const std::string& name, bool v) { params_[name] = v; }
     void SetFloat(const std::string& name, float v) { params_[name] = v; }
     void SetTrigger(const std::string& name) { params_[name] = true; }
@@ -84,10 +107,26 @@ public:
     bool GetDynamicMember(const std::string& name, nlohmann::json& out) const override;
     bool SetDynamicMember(const std::string& name, const nlohmann::json& value) override;
     const std::map<std::string, std::variant<bool, float>>& parameters() const { return params_; }
+
+    void LateUpdate() override;
+    // Advances the playback by dt seconds of game time and poses the skeleton.
+    void Advance(float dt);
+    // The clip playing ("" before the first pose) and its time in seconds.
+    const std::string& currentClip() const { return clip_; }
+    float clipTime() const { return time_; }
     static void Reflect(TypeBuilder<Animator>& t);
 
 private:
+    bool Holds(const std::string& parameter) const;
+    float Value(const std::string& parameter) const;
+    const AnimatorState* Choose(const Model& model) const;
+
     std::map<std::string, std::variant<bool, float>> params_;
+    std::string clip_;
+    bool loop_ = true;
+    float time_ = 0;
+    float fadeLeft_ = 0, fadeTotal_ = 0;
+    std::vector<JointPose> from_, pose_;
 };
 
 }  // namespace kx

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/render/Components.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Terrain.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
@@ -115,6 +116,26 @@ void SceneRenderer::Prune() {
         it = it->second.asset.expired() ? textures_.erase(it) : ++it;
     for (auto it = terrains_.begin(); it != terrains_.end();)
         it = (!it->second.anchor || !it->second.anchor->component) ? terrains_.erase(it) : ++it;
+    for (auto it = skins_.begin(); it != skins_.end();)
+        it = (!it->second.anchor || !it->second.anchor->component) ? skins_.erase(it) : ++it;
+}
+
+void SceneRenderer::DrawSkinned(SkinnedMeshRenderer& skin, const Matrix4x4& world, RenderFrame& frame) {
+    if (!skin.model) return;
+    SkinEntry& e = skins_[&skin];
+    if (e.anchor != skin.anchor()) e = SkinEntry{skin.anchor(), {}};  // a new component at a reused address
+    const auto& prims = skin.model->primitives;
+    if (e.meshes.size() != prims.size()) {
+        e.meshes.clear();
+        for (size_t i = 0; i < prims.size(); ++i) e.meshes.push_back(std::make_shared<MeshData>());
+    }
+    for (size_t i = 0; i < prims.size(); ++i) {
+        skin.Skin(i, *e.meshes[i]);
+        MeshDraw& d = frame.meshes.emplace_back();
+        d.mesh = e.meshes[i];
+        d.model = world;
+        d.color = prims[i].color;
+    }
 }
 
 // ---------------------------------------------------------------- the scene
@@ -213,6 +234,8 @@ void SceneRenderer::Walk(SceneObject* o, const Matrix4x4& parentWorld, RenderFra
                 d.color = p.color * materialColor;
                 d.texture = texture;
             }
+        } else if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(c)) {
+            DrawSkinned(*skin, world, frame);
         } else if (auto* terrain = dynamic_cast<Terrain*>(c)) {
             if (auto mesh = TerrainMesh(*terrain)) {
                 MeshDraw& d = frame.meshes.emplace_back();

@@ -17,6 +17,7 @@ class Light;
 class Mesh;
 class Texture;
 class Terrain;
+class SkinnedMeshRenderer;
 class SceneObject;
 class RectTransform;
 struct Anchor;
@@ -54,6 +55,7 @@ public:
     size_t cachedPartMeshes() const { return parts_.size(); }
     size_t cachedTextures() const { return textures_.size(); }
     size_t cachedTerrains() const { return terrains_.size(); }
+    size_t cachedSkins() const { return skins_.size(); }
     // Forgets cache entries whose asset or component is gone.
     void Prune();
 
@@ -77,6 +79,11 @@ private:
         uint64_t revision = 0;
         std::shared_ptr<MeshData> mesh;
     };
+    // A skinned renderer's own meshes, re-skinned every frame it is drawn.
+    struct SkinEntry {
+        std::shared_ptr<Anchor> anchor;
+        std::vector<std::shared_ptr<MeshData>> meshes;
+    };
     struct UiItem {
         RectTransform* rect;
         int order;
@@ -93,12 +100,14 @@ private:
     void Walk(SceneObject* object, const Matrix4x4& parentWorld, RenderFrame& frame);
     const std::vector<PartDraw>* PartsFor(const std::shared_ptr<Mesh>& mesh);
     std::shared_ptr<const MeshData> TerrainMesh(Terrain& terrain);
+    void DrawSkinned(SkinnedMeshRenderer& skin, const Matrix4x4& world, RenderFrame& frame);
     void CollectUi(SceneObject* object, int canvasOrder, bool underCanvas, float alpha, int& counter);
     void DrawWidget(const UiItem& item, UiDrawList& list);
 
     std::map<const Mesh*, PartsEntry> parts_;
     std::map<std::pair<const Texture*, bool>, TextureEntry> textures_;
     std::map<const Terrain*, TerrainEntry> terrains_;
+    std::map<const SkinnedMeshRenderer*, SkinEntry> skins_;
     std::vector<UiItem> uiItems_;
     std::vector<LodLevels> lods_;
     uint64_t frames_ = 0;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/scene/JsonDocument.h"
+#include "platform/scene/Model.h"
 #include "platform/scene/Reflection.h"
 #include "platform/scene/SceneBuilder.h"
 
@@ -47,6 +48,7 @@ void AssetDatabase::SetRoot(const std::string& folder) {
     clips_.clear();
     meshes_.clear();
     templates_.clear();
+    models_.clear();
 }
 
 std::string AssetDatabase::FullPath(const std::string& rel) const {
@@ -207,6 +209,20 @@ std::shared_ptr<Template> AssetDatabase::LoadTemplate(const std::string& name) {
         throw;
     }
     return t;
+}
+
+}  // namespace kx
+
+namespace kx {
+
+std::shared_ptr<Model> AssetDatabase::LoadModel(const std::string& name) {
+    if (auto it = models_.find(name); it != models_.end()) return it->second;
+    auto m = std::make_shared<Model>();
+    m->name = name;
+    m->file = FullPath(name + ".glb");
+    Model::Read(ReadFile(m->file), m->file, *m);
+    models_[name] = m;
+    return m;
 }
 
 }  // namespace kx

@@ -1,4 +1,5 @@
-// Assets under the assets folder: materials, textures, audio clips, meshes and object templates.
+// Assets under the assets folder: materials, textures, audio clips, meshes, skinned models (.glb)
+// and object templates.
 // An asset reference names the file without its extension; a missing file is a loading error.
 #pragma once
 #include <map>
@@ -62,6 +63,8 @@ public:
     std::string file;
 };
 
+class Model;  // platform/scene/Model.h
+
 class AssetDatabase {
 public:
     static AssetDatabase& Instance();
@@ -75,6 +78,8 @@ public:
     std::shared_ptr<AudioClip> LoadAudioClip(const std::string& name);
     std::shared_ptr<Mesh> LoadMesh(const std::string& name);
     std::shared_ptr<Template> LoadTemplate(const std::string& name);
+    // models/NAME.glb; a broken file is refused whole (nothing of it is kept).
+    std::shared_ptr<Model> LoadModel(const std::string& name);
 
     // Reads a JSON file under the root; throws with the file name and the parser's reason.
     nlohmann::json ReadJson(const std::string& relativePath) const;
@@ -93,6 +98,7 @@ private:
     std::map<std::string, std::shared_ptr<AudioClip>> clips_;
     std::map<std::string, std::shared_ptr<Mesh>> meshes_;
     std::map<std::string, std::shared_ptr<Template>> templates_;
+    std::map<std::string, std::shared_ptr<Model>> models_;
 };
 
 }  // namespace kx

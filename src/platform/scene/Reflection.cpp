@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/JsonDocument.h"
+#include "platform/scene/Model.h"
 #include "platform/scene/World.h"
 
 namespace kx {
@@ -157,6 +158,7 @@ std::shared_ptr<Asset> ReadAsset(const json& j, ReadCtx& r, const std::type_inde
         if (type == std::type_index(typeid(AudioClip))) return db.LoadAudioClip(name);
         if (type == std::type_index(typeid(Mesh))) return db.LoadMesh(name);
         if (type == std::type_index(typeid(Material))) return db.LoadMaterial(name);
+        if (type == std::type_index(typeid(Model))) return db.LoadModel(name);
     } catch (const LoadError&) {
         throw;
     } catch (const std::exception& e) {

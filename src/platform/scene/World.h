@@ -170,6 +170,7 @@ struct Time {
         return w.inFixedStep() ? w.fixedDeltaTime() : w.deltaTime();
     }
     static float unscaledDeltaTime() { return World::Current().unscaledDeltaTime(); }
+    static double unscaledTime() { return World::Current().unscaledTime(); }
     static float fixedDeltaTime() { return World::Current().fixedDeltaTime(); }
     static float timeScale() { return World::Current().timeScale(); }
     static void SetTimeScale(float s) { World::Current().SetTimeScale(s); }
