@@ -55,11 +55,6 @@ void KX_PlayerSelection::GrantPlayer(int playerID) {
     }
 }
 
-void KX_PlayerSelection::OnReward(const std::string& reward) {
-    for (auto& p : Players)
-        if (p.UnlockThroughWatchVideo && reward == VideoReward(p.playerID)) GrantPlayer(p.playerID);
-}
-
 void KX_PlayerSelection::HideMessages() {
     SetActive(notEnoughCoins, false);
     SetActive(saveFailed, false);
@@ -78,11 +73,6 @@ void KX_PlayerSelection::OnEnable() {
         AdmobAds::instance->HideBigBanner_1();
         AdmobAds::instance->ShowBanners();
     }
-    AdCalls::OnRewardCompleted.Subscribe(this, &KX_PlayerSelection::OnReward);
-}
-
-void KX_PlayerSelection::OnDisable() {
-    AdCalls::OnRewardCompleted.Unsubscribe(this, &KX_PlayerSelection::OnReward);
 }
 
 void KX_PlayerSelection::Start() {
@@ -212,7 +202,8 @@ void KX_PlayerSelection::buyWithWatchVideo() {
     HideMessages();
     playBtnSound();
     // Granted when the video completes (at once below the memory gate), not on the press.
-    if (AdCalls::instance) AdCalls::instance->RewardVideo(VideoReward(p->playerID));
+    int id = p->playerID;
+    if (AdCalls::instance) AdCalls::instance->RewardVideo(VideoReward(id), [id] { GrantPlayer(id); });
 }
 
 void KX_PlayerSelection::PlayLevel() {

@@ -88,7 +88,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void Update() override;
 
@@ -117,6 +116,5 @@ public:
 private:
     PlayerAttributes* Shown();
     int LastBrowsePosition() const;
-    void OnReward(const std::string& reward);
     void HideMessages();
 };

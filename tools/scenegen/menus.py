@@ -244,7 +244,7 @@ def player_selection_scene():
 
     info = []
     for w in WEAPONS:
-        info.append(obj("Info%d" % w["id"], [rt(0, TOP_Y - 80, 700, 110, (0.5, 1))], [
+        info.append(obj("Info%d" % w["id"], [rt(0, TOP_Y - 95, 700, 110, (0.5, 1))], [
             label("Name", w["name"], 0, 30, 700, 56, 44, C_TEXT, bold=True),
             label("Blurb", w["blurb"], 0, -12, 700, 30, 22, C_DIM),
             label("Facts", rifle_facts(w), 0, -42, 700, 28, 20, C_GOLD)]))
@@ -252,7 +252,7 @@ def player_selection_scene():
         button("Back", "BACK", 110, TOP_Y, 180, 64, [ev(P, "BackBtn", "KX_PlayerSelection")], C_GREY, 26, anchor=(0, 1)),
         label("Title", "CHOOSE YOUR RIFLE", 0, TOP_Y, 700, 60, 40, C_TEXT, bold=True, anchor=(0.5, 1)),
         cash_label("Coins", -150, TOP_Y, anchor=(1, 1)),
-        obj("Stats", [rt(320, 40, 360, 230, (0, 0.5)), image(C_DARK)], [
+        obj("Stats", [rt(320, 0, 360, 230, (0, 0.5)), image(C_DARK)], [
             label("Caption", "STATS", 0, 90, 320, 40, 26, C_GOLD, bold=True),
             stat_bar("Speed", "FIRE RATE", 40, "barSpeed"),
             stat_bar("Power", "DAMAGE", -20, "barPower"),
@@ -344,9 +344,10 @@ def level_selection_scene(rewards):
             label("Title", title, 0, 130, 250, 60, 36, C_TEXT, bold=True),
             label("Blurb", blurb, 0, 10, 240, 140, 22, C_TEXT),
             label("Mode", "MODE %d" % mode, 0, -150, 240, 40, 22, C_DIM, bold=True)] + ([
-            obj("Locked", [stretch(), image([0.04, 0.04, 0.04, 0.8])], [
-                label("Text", "LOCKED", 0, 30, 240, 50, 34, C_ACCENT, bold=True),
-                label("Sub", "Tap to watch a video and unlock", 0, -30, 240, 60, 20, C_DIM)], id=lock_id)] if lock_id else []))
+            # Over the blurb only: the mode's name and number stay readable on a locked card.
+            obj("Locked", [rt(0, 5, 250, 190), image([0.04, 0.04, 0.04, 0.94])], [
+                label("Text", "LOCKED", 0, 40, 240, 50, 34, C_ACCENT, bold=True),
+                label("Sub", "Tap to watch a video and unlock", 0, -30, 230, 60, 20, C_DIM)], id=lock_id)] if lock_id else []))
     modes = obj("ModeSelection", [stretch(), image([0.06, 0.09, 0.07, 1])], [
         label("Title", "SELECT MODE", 0, TOP_Y, 700, 70, 48, C_TEXT, bold=True, anchor=(0.5, 1)),
         button("Back", "BACK", 110, TOP_Y, 180, 64, [ev(L, "BackBtn", "KX_LevelSelection")], C_GREY, 26, anchor=(0, 1)),

@@ -160,8 +160,9 @@ std::vector<TextOverlap> OverlappingTextBoxes() {
         for (size_t j = i + 1; j < texts.size(); ++j) {
             UiRect both;
             if (!Intersect(texts[i].ink, texts[j].ink, &both)) continue;
+            // Drawn after the lower text (between the two, or over both), a cover hides the collision.
             bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
-                return c.order > texts[i].order && c.order < texts[j].order && Covers(c.rect, both);
+                return c.order > texts[i].order && Covers(c.rect, both);
             });
             if (!hidden) found.push_back({texts[i], texts[j]});
         }

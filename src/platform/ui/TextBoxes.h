@@ -24,8 +24,8 @@ struct TextOverlap {
 // transparent, not empty), then the GUI pass's labels, in the order they are drawn.
 std::vector<TextBox> VisibleTextBoxes();
 
-// Pairs of visible texts whose glyph boxes intersect, unless an opaque picture or panel drawn
-// between the two covers the whole intersection (the lower text is hidden there, not overprinted).
+// Pairs of visible texts whose glyph boxes intersect, unless an opaque picture or panel drawn after
+// the lower one covers the whole intersection (it is hidden there, not overprinted).
 std::vector<TextOverlap> OverlappingTextBoxes();
 
 }  // namespace kx
