@@ -29,7 +29,8 @@ export LIBGL_ALWAYS_SOFTWARE=1
 
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  # Warnings are errors here (and so in CI), never in a player's build.
+  cmake -S . -B "$dir" -G Ninja -DKX_WERROR=ON "$@" >/dev/null
   ninja -C "$dir" -j "$JOBS"
   (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 }

@@ -27,10 +27,19 @@ public:
                              int suffix);
     void Dead(int suffix);
     // Puts dst (a dead body) into src's pose, part by part by name, carrying the impact marks along.
+    // A part of dst that the living creature does not have (a wrapper such as "Fallen" that lays the
+    // body down, or a model root) is searched for the living parts below it.
     void CopyTransformsRecurse(kx::Ref<kx::Transform> src, kx::Ref<kx::SceneObject> dst);
+    // Kills at least this far (metres), or to a vital zone, replay the bullet's flight in the kill view.
+    float ReplayFrom = 80;
 
     static void Reflect(kx::TypeBuilder<DamageManager>& t);
 
 private:
+    void CopyPart(kx::Transform* src, kx::SceneObject* dst, bool world);
+    void CopyChildren(kx::Transform* src, kx::SceneObject* dst);
+    void CopyUnderWrapper(kx::Transform* src, kx::SceneObject* wrapper, int depth);
+    void ReachedPart(kx::SceneObject* dst);
+    void PlayKillView(kx::SceneObject* body);
     bool Damage(int damage, kx::Vector3 velosity, kx::SceneObject* hit, float distance);
 };

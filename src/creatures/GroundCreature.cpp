@@ -22,7 +22,13 @@ void GroundCreature::Update() {
     MoveByState(dt);
     moveDirection.y = fallvelocity;
     // The vertical part is scaled by Speed too: a running creature presses down harder.
-    if (CharacterController* cc = characterController.get()) cc->Move(moveDirection * Speed * dt);
+    if (CharacterController* cc = characterController.get()) {
+        // A limp slows the stride, not the fall.
+        Vector3 step = moveDirection * Speed * dt;
+        step.x *= SpeedFactor;
+        step.z *= SpeedFactor;
+        cc->Move(step);
+    }
     if (!isGrounded) fallvelocity += GravityMult * -90.f * dt;
 }
 
@@ -101,7 +107,8 @@ void GroundCreature::MoveByState(float dt) {
 }
 
 void GroundCreature::Reflect(TypeBuilder<GroundCreature>& t) {
-    t.field("GravityMult", &GroundCreature::GravityMult)
+    t.field("SpeedFactor", &GroundCreature::SpeedFactor)
+        .field("GravityMult", &GroundCreature::GravityMult)
         .field("Slip", &GroundCreature::Slip)
         .field("fallvelocity", &GroundCreature::fallvelocity)
         .field("moveDirection", &GroundCreature::moveDirection)

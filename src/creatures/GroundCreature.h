@@ -23,6 +23,8 @@ public:
     kx::Ref<kx::CharacterController> characterController;
     float DistanceToGround = 0.1f;
     bool isGrounded = false;
+    // 1 at full strength; a wounded creature limps (HitReaction lowers it). Scales every move.
+    float SpeedFactor = 1;
 
     void Start() override;
     void Update() override;

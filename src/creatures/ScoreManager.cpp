@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include <algorithm>
+
 #include "platform/math/TextForms.h"
+#include "platform/store/KeyValueStore.h"
 
 using namespace kx;
 
@@ -36,6 +39,7 @@ const char* ScoreManager::ZoneText(int suffix) {
 
 void ScoreManager::Start() {
     Time::SetTimeScale(1);
+    bestShot = KeyValueStore::Current().GetFloat("bestShot", 0);
 }
 
 void ScoreManager::Update() {
@@ -72,24 +76,49 @@ void ScoreManager::AddScore(int score, float distance, int suffix) {
     lastestDistance = distance;
     showdistance = true;
     timeTemp = Time::time();
+
+    lastBase = score;
+    lastRangeBonus = m;
+    lastDistanceFactor = static_cast<int32_t>(static_cast<uint32_t>(t) + 1u);
+    ++kills;
+    // The running total saturates rather than wrapping on absurd distances.
+    totalScore = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(totalScore) + scorePlus, 0, INT32_MAX));
+    if (std::isfinite(distance) && distance > longestShot) longestShot = distance;
+    if (std::isfinite(distance) && distance > bestShot) {
+        bestShot = distance;
+        KeyValueStore::Current().SetFloat("bestShot", bestShot);
+    }
+}
+
+std::string ScoreManager::Breakdown() const {
+    return FormatInt(lastBase) + " pts  x" + FormatInt(lastRangeBonus) + " range  x" + FormatInt(lastDistanceFactor) +
+           " distance";
 }
 
 void ScoreManager::OnGUI() {
     if (skin) GUI::skin() = skin->ToSkin();
     // The style is changed on the current skin itself, so it carries over to later GUI passes.
     GUIStyle& label = GUI::skin().label;
+    // White with the renderer's dark rim: readable over snow, sky and forest alike.
     label.fontSize = 35;
-    label.normal.textColor = Color::black();
+    label.normal.textColor = Color::white();
     label.alignment = TextAnchor::LowerLeft;
-    GUI::Label(Rect(20, 20, 300, 40), "SCORE ");
+    GUI::Label(Rect(20, 20, 300, 40), "SCORE " + FormatInt(totalScore));
     label.fontSize = 20;
-    GUI::Label(Rect(20, 60, 300, 40), "BEST  M.");
+    GUI::Label(Rect(20, 60, 300, 40), "BEST " + FormatFloat(std::floor(bestShot)) + " M.");
     if (showdistance) {
         label.fontSize = 35;
         label.alignment = TextAnchor::LowerCenter;
         std::string text = hitType.value_or("") + " " + FormatFloat(std::floor(lastestDistance)) + " M.\n+" +
                            FormatInt(scorePlus);
         GUI::Label(Rect(Screen::width() * 0.5f - 150, Screen::height() * 0.5f - 50, 300, 100), text);
+        // Itemised under the points, clear of the crosshair's lower arm.
+        label.fontSize = 22;
+        label.alignment = TextAnchor::UpperCenter;
+        GUI::Label(Rect(Screen::width() * 0.5f - 250, Screen::height() * 0.5f + 52, 500, 34), Breakdown());
+        // The skin keeps the banner's style, as later passes expect.
+        label.fontSize = 35;
+        label.alignment = TextAnchor::LowerCenter;
     }
 }
 
@@ -100,6 +129,13 @@ void ScoreManager::Reflect(TypeBuilder<ScoreManager>& t) {
         .field("showdistance", &ScoreManager::showdistance)
         .field("scorePlus", &ScoreManager::scorePlus)
         .field("hitType", &ScoreManager::hitType)
+        .field("kills", &ScoreManager::kills)
+        .field("totalScore", &ScoreManager::totalScore)
+        .field("longestShot", &ScoreManager::longestShot)
+        .field("bestShot", &ScoreManager::bestShot)
+        .field("lastBase", &ScoreManager::lastBase)
+        .field("lastRangeBonus", &ScoreManager::lastRangeBonus)
+        .field("lastDistanceFactor", &ScoreManager::lastDistanceFactor)
         .method("AddScore", &ScoreManager::AddScore);
 }
 KX_REGISTER(ScoreManager, kx::Behaviour)

@@ -29,6 +29,15 @@ public:
     bool showdistance = false;
     int scorePlus = 0;
     std::optional<std::string> hitType;
+    // The hunt so far, for the HUD and the hunt's report: the score labels show totalScore and the
+    // stored record distance, the banner itemises the last kill's factors.
+    int kills = 0;
+    int totalScore = 0;
+    float longestShot = 0;  // this hunt
+    float bestShot = 0;     // every hunt, stored under "bestShot"
+    int lastBase = 0;
+    int lastRangeBonus = 1;
+    int lastDistanceFactor = 1;
 
     void Start() override;
     void Update() override;
@@ -38,5 +47,7 @@ public:
 
     // The zone text of a zone code, or nullptr for a code outside 0..4.
     static const char* ZoneText(int suffix);
+    // The banner's second line: base points and each multiplier of the last kill.
+    std::string Breakdown() const;
     static void Reflect(kx::TypeBuilder<ScoreManager>& t);
 };

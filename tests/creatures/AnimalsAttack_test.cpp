@@ -3,6 +3,10 @@
 
 #include "creatures/CreatureWorld.h"
 #include "math/Expect.h"
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace kx;
 
@@ -76,4 +80,74 @@ TEST_F(AnimalsAttackTest, ChargeIsAPlainForwardTranslationAndSetsTheParameters) 
     Frames(1);
     EXPECT_TRUE(anim->GetBool("Attack"));
     EXPECT_TRUE(aa->isItAttacking);  // only a turning frame clears it
+}
+
+namespace {
+// Counts the raises of OnReachTarget.
+class ReachRecorder : public Behaviour {
+public:
+    int reached = 0;
+    void Reached() { ++reached; }
+    static void Reflect(TypeBuilder<ReachRecorder>& t) { t.method("Reached", &ReachRecorder::Reached); }
+};
+}  // namespace
+KX_REGISTER(ReachRecorder, kx::Behaviour)
+
+TEST_F(AnimalsAttackTest, AStalkerClosesInOverAHillAndReachingTheHunterRaisesItsEventOnce) {
+    // A ramp between the two: the ground rises 5 m over the 40 m toward the hunter.
+    SceneObject* ramp = Make("Ramp", {0, 2.5f, 20});
+    ramp->transform().SetEulerAngles({-7.125f, 0, 0});
+    ramp->AddComponent<BoxCollider>()->size = Vector3(20, 0.2f, 60);
+    hunter->transform().SetPosition({0, 6, 40});
+    aa->transform()->SetPosition({0, 0.1f, 0});
+    aa->stalkDistance = 60;
+    aa->stalkSpeed = 4;
+    aa->moveSpeed = 8;
+    aa->followGround = true;
+    aa->reachDistance = 2;
+    auto* rec = Make("Rec")->AddComponent<ReachRecorder>();
+    aa->OnReachTarget.entries.push_back({Ref<SceneObject>(rec->gameObject()), "ReachRecorder", "Reached", nullptr});
+    Frames(1);
+    EXPECT_TRUE(aa->closingIn);  // 40 m: beyond the charge, within the stalk
+    EXPECT_TRUE(anim->GetBool("Walk"));
+    float lowest = 1e9f;
+    for (int i = 0; i < 600 && rec->reached == 0; ++i) {
+        Frames(1);
+        const Vector3 p = aa->transform()->position();
+        // Never below the slope it runs on (a plain translation would sink into it).
+        const float ground = 0.1f + p.z * std::tan(7.125f * Mathf::Deg2Rad);
+        lowest = std::min(lowest, p.y - ground);
+    }
+    EXPECT_EQ(rec->reached, 1);
+    EXPECT_TRUE(aa->reached);
+    EXPECT_GT(lowest, -0.25f);
+    Frames(30);
+    EXPECT_EQ(rec->reached, 1);  // once
+}
+
+TEST_F(AnimalsAttackTest, AnyShotAlertsAFarStalkerAHunterOutOfPlayIsLeftAlone) {
+    hunter->transform().SetPosition({0, 0, 300});
+    aa->stalkDistance = 100;
+    aa->alertOnShot = true;
+    aa->reachDistance = 2;
+    Frames(5);
+    EXPECT_FALSE(aa->closingIn);
+    EXPECT_NEAR(aa->transform()->position().z, 0, 1e-4f);
+    SceneObject* bullet = Make("Bullet");
+    bullet->SetTag("Bullet");
+    Frames(1);
+    SceneObject::Destroy(bullet);
+    Frames(10);
+    EXPECT_TRUE(aa->alerted);
+    EXPECT_GT(aa->transform()->position().z, 0.3f);
+    // The hunter's rig put away (the opening, the hunt over): nobody comes, nobody is reached.
+    hunter->SetActive(false);
+    hunter->transform().SetPosition(aa->transform()->position() + Vector3(0, 0, 50));
+    const Vector3 at = aa->transform()->position();
+    Frames(10);
+    EXPECT_FALSE(aa->closingIn);
+    EXPECT_NEAR(aa->transform()->position().z, at.z, 1e-4f);
+    hunter->transform().SetPosition(aa->transform()->position() + Vector3(0, 0, 1));
+    Frames(10);
+    EXPECT_FALSE(aa->reached);  // the charge of close range still runs, as it always did
 }

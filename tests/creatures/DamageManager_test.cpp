@@ -6,7 +6,9 @@
 #include "creatures/ScoreManager.h"
 #include "gameplay/OnTrigerCall.h"
 #include "math/Expect.h"
+#include "platform/input/Input.h"
 #include "platform/kit/ActionCamera.h"
+#include "platform/physics/Physics.h"
 
 using namespace kx;
 
@@ -145,10 +147,85 @@ TEST_F(DamageManagerTest, DeadBodyTakesThePoseAndCarriesTheMarks) {
     // The kill view looks at the struck part of the dead body.
     EXPECT_TRUE(actionCam->viewing);
     EXPECT_EQ(actionCam->target.get(), deadHead);
-    // The dead body goes after its lifetime.
+    // A head shot is vital: the view first replays the bullet's flight, the world in slow motion.
+    EXPECT_TRUE(actionCam->replaying);
+    EXPECT_FLOAT_EQ(Time::timeScale(), actionCam->SlowMotion);
+    // The dead body goes after its lifetime (of game time, which the replay slowed).
     Ref<SceneObject> ref(dead);
-    Frames(100);
+    Frames(150);
+    EXPECT_FALSE(actionCam->replaying);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(ref);
+}
+
+TEST_F(DamageManagerTest, WrappedDeadBodyStillGetsTheKillViewThePushAndTheMarks) {
+    // Templates lay the body down in a wrapper the living creature does not have, sometimes two deep.
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* headPath;
+    } cases[] = {
+        {"one wrapper", R"({ "name": "DeadDeer", "children": [ { "name": "Fallen", "rotation": [0, 0, 90],
+            "children": [ { "name": "Body", "children": [ { "name": "Head", "position": [0, 0.1, 0.3],
+            "components": [ { "type": "Rigidbody", "fields": { "mass": 4 } } ] } ] } ] } ] })",
+         "/DeadDeer/Fallen/Body/Head"},
+        {"two wrappers", R"({ "name": "DeadDeer", "children": [ { "name": "Fallen", "rotation": [0, 0, 90],
+            "children": [ { "name": "Model", "children": [ { "name": "Body", "children": [ { "name": "Head",
+            "components": [ { "type": "Rigidbody", "fields": { "mass": 4 } } ] } ] } ] } ] } ] })",
+         "/DeadDeer/Fallen/Model/Body/Head"},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        SetUp();
+        auto tmpl = std::make_shared<Template>();
+        tmpl->name = "templates/DeadDeer";
+        tmpl->root = json::parse(c.json);
+        dm->deadbody = {tmpl};
+        SceneObject* fx = Make("FX", {3, 2, 5}, head);
+        Make("Impact", {3, 2.1f, 5}, fx);
+        auto* actionCam = Make("KillCam")->AddComponent<ActionCamera>();
+        head->transform().SetLocalEulerAngles({20, 0, 0});
+        dm->ApplyDamage(100, {0, 0, 8}, head, 25.f, 0);  // a body-zone code, short: no replay
+        Frames(1);
+        SceneObject* deadHead = SceneObject::Find(c.headPath);
+        ASSERT_NE(deadHead, nullptr) << c.name;
+        EXPECT_TRUE(actionCam->viewing) << c.name;
+        EXPECT_EQ(actionCam->target.get(), deadHead) << c.name;
+        EXPECT_FALSE(actionCam->replaying) << c.name;
+        EXPECT_NEAR(deadHead->GetComponent<Rigidbody>()->velocity().z, 2, 0.05f) << c.name;  // 8 / mass 4
+        EXPECT_NE(deadHead->transform().Find("FX"), nullptr) << c.name;
+        EXPECT_EQ(head->transform().Find("FX"), nullptr) << c.name;
+        // Under the wrapper the head keeps its living pose relative to the body, and lies with the
+        // wrapper: it does not stand back up.
+        EXPECT_TRUE(kx::test::SameRotation(deadHead->transform().localRotation(), head->transform().localRotation()))
+            << c.name;
+        EXPECT_FALSE(kx::test::SameRotation(deadHead->transform().rotation(), head->transform().rotation())) << c.name;
+    }
+}
+
+TEST_F(DamageManagerTest, LongOrVitalKillsReplayTheShotOthersOnlyCircle) {
+    struct Case {
+        int suffix;
+        float distance;
+        bool replay;
+    } cases[] = {{0, 25, false}, {0, 79.9f, false}, {0, 80, true}, {2, 25, true}, {1, 10, true}};
+    for (const Case& c : cases) {
+        World::Reset();
+        SetUp();
+        dm->deadbody = {DeadBodyTemplate()};
+        auto* actionCam = Make("KillCam")->AddComponent<ActionCamera>();
+        dm->ApplyDamage(100, {0, 0, 5}, head, c.distance, c.suffix);
+        Frames(1);
+        EXPECT_TRUE(actionCam->viewing);
+        EXPECT_EQ(actionCam->replaying, c.replay) << c.suffix << " at " << c.distance;
+        EXPECT_FLOAT_EQ(Time::timeScale(), c.replay ? actionCam->SlowMotion : 1.f);
+        // A key skips it: the rifle's view and normal time are back at once.
+        Input::SetKey("Space", true);
+        Frames(1);
+        Input::SetKey("Space", false);
+        EXPECT_FALSE(actionCam->viewing);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    }
 }
 
 TEST_F(DamageManagerTest, EmptyDeadBodyListPlacesNothingAndStillCounts) {

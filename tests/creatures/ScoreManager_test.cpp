@@ -1,5 +1,6 @@
 // ScoreManager: the scoring table, zone texts, banner timing in game time and the fixed labels.
 #include "creatures/ScoreManager.h"
+#include "platform/store/KeyValueStore.h"
 
 #include "creatures/CreatureWorld.h"
 
@@ -63,13 +64,14 @@ TEST_F(ScoreManagerTest, HugeDistanceDoesNotOverflowIntoUndefinedBehaviour) {
 
 TEST_F(ScoreManagerTest, LabelsAndBannerInTheGuiPass) {
     Frames(1);
-    const GuiLabel* score = FindLabel("SCORE ");
+    const GuiLabel* score = FindLabel("SCORE 0");
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->rect, Rect(20, 20, 300, 40));
     EXPECT_EQ(score->style.fontSize, 35);
     EXPECT_EQ(score->style.alignment, TextAnchor::LowerLeft);
-    EXPECT_EQ(score->style.normal.textColor, Color::black());
-    const GuiLabel* best = FindLabel("BEST  M.");
+    // White (the renderer rims light labels): black vanished against the dark forest and the banner.
+    EXPECT_EQ(score->style.normal.textColor, Color::white());
+    const GuiLabel* best = FindLabel("BEST 0 M.");
     ASSERT_NE(best, nullptr);
     EXPECT_EQ(best->rect, Rect(20, 60, 300, 40));
     EXPECT_EQ(best->style.fontSize, 20);
@@ -77,6 +79,9 @@ TEST_F(ScoreManagerTest, LabelsAndBannerInTheGuiPass) {
 
     sm->AddScore(10, 25.7f, 1);
     Frames(1);
+    EXPECT_NE(FindLabel("SCORE 30"), nullptr);
+    EXPECT_NE(FindLabel("BEST 25 M."), nullptr);
+    EXPECT_NE(FindLabel("10 pts  x1 range  x3 distance"), nullptr);
     const GuiLabel* banner = FindLabel("Head shot 25 M.\n+30");
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->rect, Rect(1280 * 0.5f - 150, 720 * 0.5f - 50, 300, 100));
@@ -84,6 +89,31 @@ TEST_F(ScoreManagerTest, LabelsAndBannerInTheGuiPass) {
     EXPECT_EQ(banner->style.alignment, TextAnchor::LowerCenter);
     // The style stays changed on the skin after the pass.
     EXPECT_EQ(GUI::skin().label.alignment, TextAnchor::LowerCenter);
+}
+
+TEST_F(ScoreManagerTest, HuntTotalsAndTheStoredRecordDistance) {
+    KeyValueStore::Current().SetFloat("bestShot", 300);
+    World::Reset();
+    World::Current().hooks.beginGui = [] { GUI::BeginPass(); };
+    auto* s = Make("Score")->AddComponent<ScoreManager>();
+    Frames(1);
+    EXPECT_FLOAT_EQ(s->bestShot, 300);
+    s->AddScore(10, 25, 0);    // 30
+    s->AddScore(10, 600, 2);   // 1220: a longer shot this hunt, not a record
+    EXPECT_EQ(s->kills, 2);
+    EXPECT_EQ(s->totalScore, 1250);
+    EXPECT_FLOAT_EQ(s->longestShot, 600);
+    EXPECT_FLOAT_EQ(s->bestShot, 600);
+    EXPECT_FLOAT_EQ(KeyValueStore::Current().GetFloat("bestShot", 0), 600);
+    EXPECT_EQ(s->lastRangeBonus, 2);
+    EXPECT_EQ(s->lastDistanceFactor, 61);
+    s->AddScore(10, 100, 0);
+    EXPECT_FLOAT_EQ(s->bestShot, 600);  // a shorter kill leaves the record
+    // An absurd distance saturates the total instead of wrapping it negative.
+    s->AddScore(10, 3.0e38f, 0);
+    EXPECT_GE(s->totalScore, 0);
+    EXPECT_FLOAT_EQ(s->bestShot, 3.0e38f);
+    KeyValueStore::Current().DeleteKey("bestShot");
 }
 
 TEST_F(ScoreManagerTest, BannerExpiresAfterThreeSecondsOfGameTimeOnly) {
@@ -122,7 +152,7 @@ TEST_F(ScoreManagerTest, SceneSkinBecomesCurrentAndFirstFrameResetsTimeScale) {
     World::Current().hooks.beginGui = [] { GUI::BeginPass(); };
     Frames(1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-    const GuiLabel* score = FindLabel("SCORE ");
+    const GuiLabel* score = FindLabel("SCORE 0");
     ASSERT_NE(score, nullptr);
     EXPECT_TRUE(score->style.bold);  // from the skin
     EXPECT_EQ(score->style.fontSize, 35);

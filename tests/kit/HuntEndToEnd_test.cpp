@@ -74,7 +74,7 @@ TEST_F(HuntEndToEnd, ShotInTheHeadKillsCountsAndScores) {
     SceneObject* deadHead = SceneObject::Find("/DeadDeer/Head");
     ASSERT_NE(deadHead, nullptr);
     EXPECT_NEAR(deadHead->GetComponent<Rigidbody>()->velocity().z, 200.f / 4, 0.5f);
-    // Marks move to the dead body only through a part that has children of its own to match; this
-    // head has none, so the zone's mark stays on the living creature.
-    EXPECT_NE(head->transform().Find("FX"), nullptr);
+    // The zone's impact mark goes over to the dead body's head.
+    EXPECT_EQ(head->transform().Find("FX"), nullptr);
+    EXPECT_NE(deadHead->transform().Find("FX"), nullptr);
 }

@@ -6,7 +6,10 @@
 #include "platform/audio/Audio.h"
 #include "platform/kit/Kit.h"
 #include "platform/physics/Physics.h"
+#include "platform/system/System.h"
 #include "platform/ui/UI.h"
+
+#include <functional>
 
 using namespace kx;
 
@@ -238,4 +241,216 @@ TEST_F(WeaponTest, TheShootersOwnCollidersAreNeverStruck) {
     Frames(10);
     EXPECT_EQ(own->hits, 0);
     EXPECT_EQ(rec->hits, 1);
+}
+
+TEST_F(WeaponTest, ScopeStepsByPressAndWheelThenOut) {
+    gun->ZoomFOV = 15;
+    gun->ZoomSteps = {1, 2, 4};
+    struct Step {
+        const char* input;
+        bool zoomed;
+        float fov;
+    } steps[] = {
+        {"press", true, 15}, {"press", true, 7.5f}, {"wheel+", true, 3.75f}, {"wheel+", true, 3.75f},  // last step holds
+        {"wheel-", true, 7.5f}, {"wheel-", true, 15}, {"wheel-", false, 60}, {"wheel+", true, 15},
+        {"press", true, 7.5f}, {"press", true, 3.75f}, {"press", false, 60},  // past the last, out
+    };
+    for (const Step& s : steps) {
+        std::string in = s.input;
+        if (in == "press") Input::SetMouseButton(1, true);
+        else Input::SetAxis("Mouse ScrollWheel", in == "wheel+" ? 0.1f : -0.1f);
+        Frames(1);
+        Input::SetMouseButton(1, false);
+        Frames(1);
+        EXPECT_EQ(gun->zoomed, s.zoomed) << in;
+        EXPECT_FLOAT_EQ(gun->zoomed ? gun->zoomFov() : gun->NormalFOV, s.fov) << in;
+    }
+    // A scope without steps has ZoomFOV alone: a second press leaves it.
+    gun->ZoomSteps.clear();
+    gun->ToggleZoom();
+    EXPECT_FLOAT_EQ(gun->zoomFov(), 15);
+    gun->ToggleZoom();
+    EXPECT_FALSE(gun->zoomed);
+}
+
+TEST_F(WeaponTest, ScopedViewShowsTheOverlayHidesTheRifleAndPushesTheNearPlane) {
+    SceneObject* overlay = Make("Scope");
+    SceneObject* model = Make("Model", {0, 0, 0}, gun->gameObject());
+    gun->ScopeOverlay = overlay;
+    gun->HideWhileScoped = {Ref<SceneObject>(model)};
+    gun->ScopeNearClip = 3;
+    cam->nearClipPlane = 0.3f;
+    Frames(1);
+    EXPECT_FALSE(overlay->activeSelf());  // hidden from the start
+    gun->ToggleZoom();
+    Frames(1);
+    EXPECT_TRUE(overlay->activeSelf());
+    EXPECT_FALSE(model->activeSelf());
+    EXPECT_FLOAT_EQ(cam->nearClipPlane, 3);
+    gun->Zoom(false);
+    Frames(1);
+    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_TRUE(model->activeSelf());
+    EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.3f);
+}
+
+TEST_F(WeaponTest, PointerIsCapturedOnlyWhileNothingIsUp) {
+    gun->MouseLook = true;
+    gun->LookRoot = &rig->transform();
+    SceneObject* dialog = Make("Dialog");
+    dialog->SetActive(false);
+    gun->FreePointerWhile = {Ref<SceneObject>(dialog)};
+    Cursor::SetVisible(true);
+    Frames(1);
+    EXPECT_TRUE(gun->pointerCaptured);
+    EXPECT_FALSE(Cursor::visible());
+    // The first motion after the capture is the pointer's jump into relative mode: ignored.
+    Frames(1);
+    auto yaw = [&] { return rig->transform().eulerAngles().y; };
+    Input::SetAxis("Mouse X", 10);
+    Frames(1);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, yaw()), 20, 1e-3);  // 10 units x 2 degrees
+
+    struct Case {
+        const char* what;
+        std::function<void()> up, down;
+    } cases[] = {
+        {"a dialog", [&] { dialog->SetActive(true); }, [&] { dialog->SetActive(false); }},
+        {"time stopped", [] { Time::SetTimeScale(0); }, [] { Time::SetTimeScale(1); }},
+    };
+    for (const Case& c : cases) {
+        c.up();
+        Frames(1);
+        EXPECT_FALSE(gun->pointerCaptured) << c.what;
+        EXPECT_TRUE(Cursor::visible()) << c.what;
+        const float before = yaw();
+        Input::SetAxis("Mouse X", 10);
+        Frames(1);
+        EXPECT_NEAR(Mathf::DeltaAngle(before, yaw()), 0, 1e-3) << c.what;  // the view holds still
+        Input::SetMouseButton(0, true);
+        Frames(1);
+        Input::SetMouseButton(0, false);
+        EXPECT_EQ(gun->shotsFired, 0) << c.what;  // and the rifle does not fire
+        // The motion of the frame the pointer is taken again (its jump back) does not turn the view;
+        // the next does.
+        c.down();
+        Input::SetAxis("Mouse X", 10);
+        Frames(1);
+        EXPECT_TRUE(gun->pointerCaptured) << c.what;
+        EXPECT_NEAR(Mathf::DeltaAngle(before, yaw()), 0, 1e-3) << c.what;
+        Input::SetAxis("Mouse X", 10);
+        Frames(1);
+        EXPECT_NEAR(Mathf::DeltaAngle(before, yaw()), 20, 1e-3) << c.what;
+        rig->transform().SetEulerAngles(Vector3(0, 20, 0));
+    }
+    // Put away, the rifle hands the pointer back.
+    gun->SetEnabled(false);
+    EXPECT_TRUE(Cursor::visible());
+}
+
+TEST_F(WeaponTest, InvertedLookPitchesTheOtherWay) {
+    gun->MouseLook = true;
+    Frames(2);
+    Input::SetAxis("Mouse Y", 5);
+    Frames(1);
+    const float up = gun->transform()->localEulerAngles().x;
+    EXPECT_NEAR(up, 350, 1e-2);  // mouse forward looks up 10 degrees
+    gun->InvertY = true;
+    Input::SetAxis("Mouse Y", 5);
+    Frames(1);
+    EXPECT_NEAR(gun->transform()->localEulerAngles().x, 0, 1e-2);  // and now back down
+}
+
+TEST_F(WeaponTest, ScopedAimSwaysAndAHeldBreathSteadiesItForAWhile) {
+    gun->SwayAmount = 1;
+    gun->SwaySpeed = 0.5f;
+    gun->SteadyTime = 1;
+    gun->SteadyRecovery = 1;
+    auto aim = [&] { return gun->transform()->forward(); };
+    Frames(1);
+    const Vector3 rest = aim();
+    Frames(30);
+    EXPECT_LT(Vector3::Angle(rest, aim()), 1e-3f);  // not scoped: no sway
+    gun->ToggleZoom();
+    float widest = 0;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        widest = std::max(widest, Vector3::Angle(rest, aim()));
+    }
+    EXPECT_GT(widest, 0.5f);
+    EXPECT_LT(widest, 1.5f);
+    // Held: the aim all but stops for SteadyTime, the breath runs out, then it shakes.
+    Input::SetKey("LeftShift", true);
+    Frames(2);
+    EXPECT_TRUE(gun->steadying);
+    Vector3 held = aim();
+    Frames(20);
+    EXPECT_LT(Vector3::Angle(held, aim()), 0.15f);
+    Frames(40);
+    EXPECT_FALSE(gun->steadying);
+    EXPECT_FLOAT_EQ(gun->breath, 0);
+    // Let go, the breath comes back; out of the scope, the aim is where the player put it.
+    Input::SetKey("LeftShift", false);
+    Frames(60);
+    EXPECT_FLOAT_EQ(gun->breath, 1);
+    gun->Zoom(false);
+    Frames(1);
+    EXPECT_LT(Vector3::Angle(rest, aim()), 1e-3f);
+}
+
+TEST_F(WeaponTest, EachShotKicksFlashesAndSettles) {
+    SceneObject* flash = Make("Flash", {0, 0, 0}, gun->gameObject());
+    SceneObject* model = Make("Model", {0.2f, -0.2f, 0.4f}, gun->gameObject());
+    gun->MuzzleFlash = flash;
+    gun->FlashTime = 0.05f;
+    gun->RecoilKick = 3;
+    gun->RecoilRecovery = 0.3f;
+    gun->Model = &model->transform();
+    gun->RecoilBack = 0.1f;
+    Frames(1);
+    EXPECT_FALSE(flash->activeSelf());
+    const Vector3 rest = gun->transform()->forward();
+    ASSERT_TRUE(gun->TryFire());
+    EXPECT_TRUE(flash->activeSelf());
+    Frames(1);
+    // Kicked up (the view's forward rises) and the rifle slid back.
+    EXPECT_GT(gun->transform()->forward().y, rest.y + 0.03f);
+    EXPECT_LT(model->transform().localPosition().z, 0.35f);
+    Frames(3);
+    EXPECT_FALSE(flash->activeSelf());
+    Frames(30);
+    EXPECT_LT(Vector3::Angle(rest, gun->transform()->forward()), 0.05f);
+    EXPECT_NEAR(model->transform().localPosition().z, 0.4f, 1e-3f);
+}
+
+TEST_F(WeaponTest, HitsAreCountedMissesRaiseDustAndAFarSoundComesLate) {
+    // A zone at 20 m and a wall beside it at 200 m.
+    SceneObject* zone = Target({0, 1, 20.5f});
+    zone->AddComponent<RecordingHandler>();
+    Target({-200, 1, 0}, {2, 20, 20});
+    auto tmpl = std::make_shared<Template>();
+    tmpl->root = {{"name", "Dust"}};
+    gun->MissEffect = tmpl;
+    gun->MissSound = std::make_shared<AudioClip>();
+    gun->MissSound->name = "audio/miss";
+    Frames(1);
+    ASSERT_TRUE(gun->TryFire());
+    for (int i = 0; i < 10 && gun->hits == 0; ++i) Frames(1);
+    EXPECT_EQ(gun->hits, 1);
+    EXPECT_NEAR(gun->lastHitDistance, 20, 0.1f);
+    EXPECT_GE(gun->lastHitTime, 0);
+    // Miss: turn to the wall and fire.
+    rig->transform().SetEulerAngles(Vector3(0, -90, 0));
+    Frames(30);
+    ASSERT_TRUE(gun->TryFire());
+    for (int i = 0; i < 40 && !SceneObject::Find("/Dust"); ++i) Frames(1);
+    ASSERT_NE(SceneObject::Find("/Dust"), nullptr);
+    EXPECT_EQ(gun->hits, 1);
+    EXPECT_LT(SceneObject::Find("/Dust")->transform().position().x, -198);
+    // 199 m away: heard about 0.58 s after it landed.
+    EXPECT_EQ(AudioSystem::OneShots("audio/miss"), 0);
+    Frames(26);
+    EXPECT_EQ(AudioSystem::OneShots("audio/miss"), 0);
+    Frames(6);
+    EXPECT_EQ(AudioSystem::OneShots("audio/miss"), 1);
 }

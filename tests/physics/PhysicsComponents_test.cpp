@@ -674,3 +674,105 @@ TEST_F(PhysicsComponents, SimpleMoveWalksAndFallsUnderGravity) {
 }
 
 }  // namespace
+
+// Queries look again only at what was written since the last one, whichever way it was written;
+// an edited setting still reaches the next query.
+TEST_F(PhysicsComponents, QueriesLookOnlyAtWhatMovedSinceTheLastOne) {
+    SceneObject* rig = SceneObject::Create("Rig");
+    SceneObject* door = Box("Door", {0, 0, 5}, {1, 1, 1}, rig);
+    for (int i = 0; i < 50; ++i) Box("Post", {float(i) * 3 - 75, 0, -20}, {1, 1, 1});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_EQ(PhysicsSystem::Instance().lookedAtLastSync(), 0u) << "nothing moved";
+
+    struct Case {
+        const char* what;
+        void (*write)(SceneObject* rig, SceneObject* door);
+        bool hit;  // the ray along +z from the origin after the write
+    };
+    const Case cases[] = {
+        {"parent moved away",
+         [](SceneObject* r, SceneObject*) {
+             r->transform().SetLocalPosition({4, 0, 0});
+         },
+         false},
+        {"parent moved back",
+         [](SceneObject* r, SceneObject*) {
+             r->transform().Translate({-4, 0, 0});
+         },
+         true},
+        {"parent turned",
+         [](SceneObject* r, SceneObject*) {
+             r->transform().Rotate({0, 90, 0});
+         },
+         false},
+        {"parent turned back",
+         [](SceneObject* r, SceneObject*) {
+             r->transform().Rotate({0, -90, 0});
+         },
+         true},
+        {"parent scaled",
+         [](SceneObject* r, SceneObject*) {
+             r->transform().SetLocalScale({1, 1, 0.5f});
+         },
+         true},
+        {"door moved on its own",
+         [](SceneObject*, SceneObject* d) {
+             d->transform().SetLocalPosition({3, 0, 5});
+         },
+         false},
+        {"door under a moved new parent",
+         [](SceneObject*, SceneObject* d) {
+             SceneObject* cart = SceneObject::Create("Cart");
+             d->transform().SetParent(&cart->transform(), false);
+             d->transform().SetLocalPosition({0, 0, 5});
+             cart->transform().SetPosition({0, 30, 0});
+         },
+         false},
+        {"the new parent moved back",
+         [](SceneObject*, SceneObject* d) { d->transform().parent()->SetPosition({}); }, true},
+    };
+    for (const Case& c : cases) {
+        c.write(rig, door);
+        EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}), c.hit) << c.what;
+        EXPECT_EQ(PhysicsSystem::Instance().lookedAtLastSync(), 1u) << c.what;
+    }
+    // The parent it left is no longer watched: moving it costs nothing.
+    rig->transform().SetPosition({1, 0, 0});
+    Physics::Raycast({0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(PhysicsSystem::Instance().lookedAtLastSync(), 0u);
+    // A setting edited by hand reaches the next query (every collider is looked at once).
+    door->GetComponent<BoxCollider>()->center = {0, 5, 0};
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    door->GetComponent<BoxCollider>()->center = {0, 0, 0};
+    door->layer = 3;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, Mathf::Infinity, 1));
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, Mathf::Infinity, 1 << 3));
+    // Rewriting the value a field already holds is no edit.
+    door->layer = 3;
+    Physics::Raycast({0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(PhysicsSystem::Instance().lookedAtLastSync(), 0u);
+}
+
+// A parent destroyed after its collider child left it, with the move not yet synced: the next
+// query neither touches the dead parent nor misses the child.
+TEST_F(PhysicsComponents, ParentDestroyedBeforeTheSyncIsForgotten) {
+    SceneObject* holder = SceneObject::Create("Holder");
+    SceneObject* door = Box("Door", {0, 0, 5}, {1, 1, 1}, holder);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    holder->transform().SetPosition({0, 1, 0});
+    door->transform().SetParent(nullptr);
+    SceneObject::Destroy(holder);
+    Frames(1);
+    door->transform().SetPosition({2, 0, 5});
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_TRUE(Physics::Raycast({2, 0, 0}, {0, 0, 1}));
+    // And a collider destroyed with its moved parent leaves nothing behind for the next query.
+    SceneObject* rig = SceneObject::Create("Rig");
+    Box("Gate", {6, 0, 5}, {1, 1, 1}, rig);
+    ASSERT_TRUE(Physics::Raycast({6, 0, 0}, {0, 0, 1}));
+    rig->transform().SetPosition({0, 2, 0});
+    SceneObject::Destroy(rig);
+    Frames(1);
+    EXPECT_FALSE(Physics::Raycast({6, 2, 0}, {0, 0, 1}));
+}

@@ -231,10 +231,19 @@ std::vector<const T*> Commands(const UiDrawList& list) {
     return out;
 }
 
+// The copy drawn last: the text itself, over any rim drawn under it.
 const UiText* TextOf(const UiDrawList& list, const std::string& s) {
+    const UiText* found = nullptr;
     for (const UiText* t : Commands<UiText>(list))
-        if (t->text == s) return t;
-    return nullptr;
+        if (t->text == s) found = t;
+    return found;
+}
+
+std::vector<const UiText*> CopiesOf(const UiDrawList& list, const std::string& s) {
+    std::vector<const UiText*> out;
+    for (const UiText* t : Commands<UiText>(list))
+        if (t->text == s) out.push_back(t);
+    return out;
 }
 
 size_t IndexOf(const UiDrawList& list, const std::string& text) {
@@ -376,6 +385,22 @@ TEST_F(SceneRendererTest, GuiLabelsFollowTheWidgetsInScreenPixels) {
     EXPECT_EQ(large->style.alignment, TextAnchor::MiddleCenter);
     ExpectColor(large->color, {0, 1, 0, 1});
     EXPECT_GT(IndexOf(list, "plain"), IndexOf(list, "front"));
+    // Light labels are drawn over a dark rim (four offset copies first); a dark one is not.
+    GUI::BeginPass();
+    GUIStyle dark;
+    dark.normal.textColor = Color(0.1f, 0.1f, 0.1f, 1);
+    GUI::Label(Rect(10, 20, 300, 40), "light");
+    GUI::Label(Rect(10, 80, 300, 40), "dark", dark);
+    UiDrawList rims;
+    renderer.BuildUi(rims);
+    auto light = CopiesOf(rims, "light");
+    ASSERT_EQ(light.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_LT(light[i]->color.r, 0.2f);
+        EXPECT_NE(light[i]->rect.x, 10);
+    }
+    ExpectColor(light[4]->color, {1, 1, 1, 1});
+    EXPECT_EQ(CopiesOf(rims, "dark").size(), 1u);
     GUI::BeginPass();
 }
 

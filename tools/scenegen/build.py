@@ -30,6 +30,8 @@ def main():
         weapon_material(w)
     write_creature_templates()
     write_bullet()
+    write_scope_mask()
+    write_dust_template()
     rewards = {env: level_rewards(env) for env in ENVS}
     docs = {"KX_Splash": splash_scene(), "KX_MainMenu": main_menu_scene(),
             "KX_PlayerSelection": player_selection_scene(), "KX_LevelSelection": level_selection_scene(rewards)}

@@ -18,14 +18,20 @@ def write_json(rel, doc, base="assets"):
     OUTPUT[base + "/" + rel] = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
 
 
+def write_bytes(rel, data, base="assets"):
+    """A binary file (a picture), compared byte for byte like the text ones."""
+    OUTPUT[base + "/" + rel] = bytes(data)
+
+
 def flush_output(check):
     """Writes every generated file, or with `check` reports those that differ from the disk."""
     stale = []
     for rel, text in sorted(OUTPUT.items()):
         path = os.path.join(ROOT, rel)
+        binary = isinstance(text, bytes)
         if check:
             try:
-                with open(path, encoding="utf-8") as f:
+                with open(path, "rb") if binary else open(path, encoding="utf-8") as f:
                     same = f.read() == text
             except OSError:
                 same = False
@@ -33,10 +39,10 @@ def flush_output(check):
                 stale.append(rel)
             continue
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
+        with open(path, "wb") if binary else open(path, "w", encoding="utf-8") as f:
             f.write(text)
     # Files left in the generated folders by an earlier version of this script.
-    for folder in ("assets/scenes", "assets/templates", "assets/materials", "assets/meshes"):
+    for folder in ("assets/scenes", "assets/templates", "assets/materials", "assets/meshes", "assets/textures"):
         for name in sorted(os.listdir(os.path.join(ROOT, folder))) if os.path.isdir(os.path.join(ROOT, folder)) else []:
             rel = folder + "/" + name
             if rel not in OUTPUT:

@@ -103,7 +103,9 @@ def gameplay_test(env):
         {"expect": {"color": "/HUD/Timer/Text", "equals": [1, 0, 0, 1]}},
         {"seconds": 7},
         {"expect": {"active": "/Dialogs/LevelFailed", "equals": True}},
-        {"expect": {"active": "/Dialogs/TimeUp", "equals": True}},
+        # "TIME IS UP" went with the failure banner: nothing of it shows under the dialog.
+        {"expect": {"active": "/Dialogs/LevelFailedBanner/TimeUp", "equals": True}},
+        {"expect": {"active": "/Dialogs/LevelFailedBanner", "equals": False}},
         {"expect": {"text": "/HUD/Timer/Text", "equals": "00:00"}},
         {"expect": {"text": "/Dialogs/LevelFailed/Window/Reason", "equals": "Time ran out before the hunt was done."}},
         {"click": "/Dialogs/LevelFailed/Window/Menu"},

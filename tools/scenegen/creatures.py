@@ -158,6 +158,15 @@ def ground_zones(kind, meshes, geo):
     ]
 
 
+def attacked_event():
+    """The hunt fails with its reason where the controller takes one, plainly otherwise."""
+    with open(os.path.join(SRC, "gameplay", "KX_GameController.h"), encoding="utf-8") as f:
+        reasons = "failedLevel(const std::string& reason)" in f.read()
+    if reasons:
+        return ev("controller", "failedLevel", "KX_GameController", "Attacked")
+    return ev("controller", "failedLevel", "KX_GameController")
+
+
 def ground_creature(kind, env, name_override=None, patrol=120.0, player_id=None, for_dead=False):
     """The object tree of a ground creature. Predators (no walker) charge `player_id` when given."""
     display, body, accent = ENV_CREATURES[env][kind]
@@ -182,13 +191,20 @@ def ground_creature(kind, env, name_override=None, patrol=120.0, player_id=None,
              comp("AudioSource", {"clip": asset(s["call"]), "playOnAwake": False, "volume": 0.8}),
              comp("DamageManager", {"hp": s["hp"], "GiveScore": s["score"], "DeadBodyLifeTime": 60,
                                     "deadbody": [{"template": "templates/%s_%s_Dead" % (kind, env)}]})]
+    # A hit that does not kill: a flinch, a cry and a limp.
+    comps.append(comp("HitReaction", {"FlinchDegrees": 25, "LimpFactor": 0.55}))
     if s["walker"]:
         comps.append(comp(s["walker"], {"Speed": s["speed"], "PatolDistance": patrol, "AiDelayMin": 2,
                                         "AiDelayMax": 8}))
     elif player_id:
         comps.append(comp("AnimalsAttack", {"target": ref(player_id), "AnimatorObject": ref("__self__", "Animator"),
                                             "moveSpeed": s["speed"], "damping": 3, "lookAtDistance": 45,
-                                            "attackRange": 30}))
+                                            "attackRange": 30,
+                                            # It stalks in from afar, any shot brings it, it runs over
+                                            # the hills, and reaching the hunter ends the hunt.
+                                            "stalkDistance": 160, "stalkSpeed": 3.2, "alertOnShot": True,
+                                            "followGround": True, "reachDistance": 2.5,
+                                            "OnReachTarget": events([attacked_event()])}))
     return obj(name_override or display, comps, zones, tag="Enemy", layer=CREATURE_LAYER)
 
 

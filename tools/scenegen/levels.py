@@ -7,6 +7,7 @@ from .creatures import *  # noqa: F401,F403
 from .rig import *  # noqa: F401,F403
 from .scenes import *  # noqa: F401,F403
 from .menus import *  # noqa: F401,F403
+from .hunt import *  # noqa: F401,F403
 
 # 7. gameplay scenes and their levels
 # =============================================================================================
@@ -236,7 +237,7 @@ def build_level(env, i, plan, ground, rnd):
         kids.append(obj("Opening", [comp("CutScen", {
             "Camera1": ref(lid + "_cam1"), "Camera2": ref(lid + "_cam2"), "Camera3": ref(lid + "_cam3"),
             "Camera4": ref("playerCamera"), "Player": ref("player"), "Canvas1": ref("hud"),
-            "Spawner": ref(spawner_id or lid + "_quiet")})]))
+            "Spawner": ref(spawner_id or lid + "_quiet"), "SkipHint": ref("skipHint")})]))
         if not spawner_id:
             kids.append(obj("QuietSpawner", [], id=lid + "_quiet"))
     level = obj("Level%d" % n, [], kids, id=lid, active=False)
@@ -347,6 +348,8 @@ def gameplay_scene(env):
     controller = obj("GameController", [
         comp("AudioMixer", {"parameters": {"MusicVol": 0}}),
         comp("ScoreManager"),
+        hud_component(),
+        comp("PauseKey"),
         comp("KX_GameController", dict({
             "mixer": ref("controller", "AudioMixer"), "MainMenu": "KX_LevelSelection",
             "players": [ref("player")] * len(WEAPONS), "playableLevels": len(LEVEL_PLAN), "levels": records,
@@ -369,8 +372,9 @@ def gameplay_scene(env):
                   id="rewardSound")]
     action = obj("ActionCamera", [comp("Camera", {"fieldOfView": 50, "depth": 100}, enabled=False),
                                   comp("ActionCamera", {"Duration": 2.0, "Distance": 4, "Height": 1.2})])
-    doc = scene_doc(e["scene"], world + [controller, player_rig(env), action] + sounds +
-                    [obj("Levels", [], levels), gameplay_hud(), gameplay_dialogs()])
+    doc = scene_doc(e["scene"], world + [controller, hunt_rig(player_rig(env))] + kill_view_camera(action) + sounds +
+                    [obj("Levels", [], levels), scope_canvas(), hunt_hud(gameplay_hud()),
+                     completion_summary(pause_look_settings(gameplay_dialogs()))])
     return doc
 
 

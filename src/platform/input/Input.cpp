@@ -11,6 +11,10 @@ Input::State& Input::S() {
 bool Input::GetKey(const std::string& key) { return S().keys.count(key) > 0; }
 bool Input::GetKeyDown(const std::string& key) { return S().keysDown.count(key) > 0; }
 bool Input::GetKeyUp(const std::string& key) { return S().keysUp.count(key) > 0; }
+bool Input::anyKeyDown() {
+    auto& s = S();
+    return !s.keysDown.empty() || s.buttonsDown[0] || s.buttonsDown[1] || s.buttonsDown[2];
+}
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().buttons[b]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().buttonsDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().buttonsUp[b]; }

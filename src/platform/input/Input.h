@@ -15,6 +15,7 @@ public:
     static bool GetKey(const std::string& key);
     static bool GetKeyDown(const std::string& key);  // pressed since the previous frame
     static bool GetKeyUp(const std::string& key);
+    static bool anyKeyDown();  // any key or pointer button pressed since the previous frame
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);

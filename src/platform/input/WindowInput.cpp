@@ -82,6 +82,13 @@ void WindowInput::Apply(const InputEvents& e, float dt, bool takePointerPresses)
     Input::SetHeldAxis("Horizontal", std::clamp(moveX, -1.0f, 1.0f));
     Input::SetHeldAxis("Vertical", std::clamp(moveY, -1.0f, 1.0f));
     Input::SetHeldAxis("Fire1", fire);
+    // The left trigger looks through the scope; a shoulder button holds the breath.
+    const bool pad = e.controller.connected;
+    Input::SetHeldAxis("Fire2", pad ? e.controller.leftTrigger : 0.0f);
+    Input::SetHeldAxis("Steady", pad && (e.controller.buttonsHeld.count("LeftShoulder") ||
+                                         e.controller.buttonsHeld.count("RightShoulder"))
+                                     ? 1.0f
+                                     : 0.0f);
 }
 
 }  // namespace kx

@@ -1,6 +1,7 @@
 // Feeds one frame of window events into the input layer: keys by name, the pointer and its
 // buttons (touch arrives as the pointer), the mouse motion and wheel axes, and a game controller
-// (right stick looks like the mouse, left stick moves, A or the right trigger fires).
+// (right stick looks like the mouse, left stick moves, A or the right trigger fires, the left
+// trigger scopes, a shoulder button steadies the aim).
 #pragma once
 #include <set>
 #include <string>

@@ -2,6 +2,7 @@
 #include "platform/kit/Bullet.h"
 
 #include "platform/kit/HitHandler.h"
+#include "platform/kit/Weapon.h"
 
 namespace kx {
 
@@ -69,9 +70,11 @@ void Bullet::Strike(const RaycastHit& hit) {
     SceneObject::Destroy(gameObject());
     SceneObject* struck = hit.collider->gameObject();
     if (auto* handler = struck->GetComponent<HitHandler>(); handler && handler->enabled()) {
+        if (Weapon* w = weapon.get()) w->BulletStruck(hit, firePoint, true);
         handler->OnHit(hit, *this);
         return;
     }
+    if (Weapon* w = weapon.get()) w->BulletStruck(hit, firePoint, false);
     if (Rigidbody* rb = hit.collider->attachedRigidbody())
         rb->AddForce(direction() * static_cast<float>(HitForce), ForceMode::Impulse);
 }

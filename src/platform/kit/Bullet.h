@@ -7,6 +7,8 @@
 
 namespace kx {
 
+class Weapon;
+
 class Bullet : public Behaviour {
 public:
     int Damage = 50;
@@ -18,6 +20,7 @@ public:
     int LayerMask = ~0;
     Vector3 firePoint{0, 0, 0};  // where the shot was fired from; distances are measured from here
     Ref<SceneObject> shooter;    // colliders under this object are never struck
+    Ref<Weapon> weapon;          // told what the shot struck (a zone or anything else), when set
     float travelled = 0;
     bool hasHit = false;
 

@@ -3,6 +3,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/kit/Bullet.h"
+#include "platform/kit/DelayedSound.h"
 
 namespace kx {
 
@@ -14,7 +15,8 @@ void HitHandler::OnHit(const RaycastHit& hit, Bullet& bullet) {
 void HitHandler::PlayHitSound(Vector3 point) {
     if (Sounds.empty()) return;
     const auto& clip = Sounds[Random::Range(0, static_cast<int>(Sounds.size()))];
-    AudioSource::PlayClipAtPoint(clip, point, SoundVolume);
+    // Heard from the hide: a far hit lands a moment after the shot.
+    DelayedSound::PlayAt(clip, point, SoundVolume);
 }
 
 SceneObject* HitHandler::MarksRoot() {

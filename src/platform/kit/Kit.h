@@ -3,5 +3,7 @@
 #pragma once
 #include "platform/kit/ActionCamera.h"
 #include "platform/kit/Bullet.h"
+#include "platform/kit/DelayedSound.h"
 #include "platform/kit/HitHandler.h"
+#include "platform/kit/Puff.h"
 #include "platform/kit/Weapon.h"

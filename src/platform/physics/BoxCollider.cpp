@@ -13,9 +13,9 @@ bool BoxCollider::MakeShape(Vector3 scale, ShapeDesc& shape, Vector3& offset) co
 }
 
 void BoxCollider::FillShapeKey(ShapeKey& key) const {
-    key[4] = size.x;
-    key[5] = size.y;
-    key[6] = size.z;
+    key[4] = size->x;
+    key[5] = size->y;
+    key[6] = size->z;
 }
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {

@@ -6,7 +6,7 @@ namespace kx {
 
 class BoxCollider : public Collider {
 public:
-    Vector3 size{1, 1, 1};
+    Watched<Vector3> size{Vector3{1, 1, 1}};
 
     static void Reflect(TypeBuilder<BoxCollider>& t);
 

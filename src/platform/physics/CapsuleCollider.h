@@ -6,9 +6,9 @@ namespace kx {
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2;
-    int direction = 1;  // 0 x, 1 y, 2 z
+    Watched<float> radius{0.5f};
+    Watched<float> height{2};
+    Watched<int> direction{1};  // 0 x, 1 y, 2 z
 
     static void Reflect(TypeBuilder<CapsuleCollider>& t);
 

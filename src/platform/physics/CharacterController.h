@@ -8,12 +8,12 @@ namespace kx {
 
 class CharacterController : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2;
-    float slopeLimit = 45;  // degrees
-    float stepOffset = 0.3f;
-    float skinWidth = 0.08f;
-    float minMoveDistance = 0.001f;
+    Watched<float> radius{0.5f};
+    Watched<float> height{2};
+    Watched<float> slopeLimit{45};  // degrees
+    Watched<float> stepOffset{0.3f};
+    Watched<float> skinWidth{0.08f};
+    Watched<float> minMoveDistance{0.001f};
 
     // Moves by `motion` (world metres); a disabled or inactive controller does not move.
     CollisionFlags Move(Vector3 motion);

@@ -44,6 +44,10 @@ bool Collider::movesByItself() const {
     return rb_.get() != nullptr;
 }
 
+Collider::~Collider() {
+    UnwatchChain();
+}
+
 void Collider::OnEnable() {
     PhysicsSystem::Instance().Register(this);
 }
@@ -62,9 +66,9 @@ void Collider::MarkDirty() {
 Collider::ShapeKey Collider::MakeKey() const {
     ShapeKey key{};
     key[0] = isTrigger ? 1 : 0;
-    key[1] = center.x;
-    key[2] = center.y;
-    key[3] = center.z;
+    key[1] = center->x;
+    key[2] = center->y;
+    key[3] = center->z;
     FillShapeKey(key);
     return key;
 }
@@ -86,9 +90,36 @@ Collider::ChainState Collider::CheckChain() const {
 }
 
 void Collider::SnapChain() {
+    // The same chain of parents as before keeps its watches; another one moves them.
+    size_t i = 0;
+    bool same = true;
+    for (Transform* t = transform(); t; t = t->parent(), ++i) {
+        if (i >= chain_.size() || chain_[i].transform != t) {
+            same = false;
+            break;
+        }
+        chain_[i] = {t, t->localPosition(), t->localRotation(), t->localScale()};
+    }
+    if (same && i == chain_.size() && (watching_ || !registered_)) return;
+    UnwatchChain();
     chain_.clear();
-    for (const Transform* t = transform(); t; t = t->parent())
+    for (Transform* t = transform(); t; t = t->parent()) {
         chain_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+        if (registered_) t->Watch(this);
+    }
+    watching_ = registered_;
+}
+
+void Collider::UnwatchChain() {
+    if (!watching_) return;
+    watching_ = false;
+    for (ChainLink& l : chain_)
+        if (l.transform) l.transform->Unwatch(this);
+}
+
+void Collider::ForgetLink(const Transform* t) {
+    for (ChainLink& l : chain_)
+        if (l.transform == t) l.transform = nullptr;
 }
 
 void Collider::SyncPhysics(PhysicsWorld& world) {

@@ -17,8 +17,8 @@ class PhysicsSystem;
 
 class Collider : public Component {
 public:
-    bool isTrigger = false;
-    Vector3 center{0, 0, 0};  // of the shape, in the object's local space
+    Watched<bool> isTrigger{false};
+    Watched<Vector3> center{Vector3{0, 0, 0}};  // of the shape, in the object's local space
 
     // World-space box around the shape; empty (zero size at the origin) while the collider is
     // disabled or its object inactive.
@@ -26,6 +26,7 @@ public:
     // The Rigidbody on this object or the nearest parent that has one.
     Rigidbody* attachedRigidbody() const;
 
+    ~Collider() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -42,6 +43,9 @@ protected:
     virtual void FillShapeKey(ShapeKey& key) const = 0;
     // Terrain ignores its object's rotation and scale, as the terrain itself does.
     virtual bool followsRotationAndScale() const { return true; }
+    // Whether everything it is built from shows as a write of a watched transform or field; a
+    // terrain's samples change without either, so its collider is looked at before every query.
+    virtual bool watchesTransformsOnly() const { return true; }
 
     // Run by the physics system: builds, rebuilds or moves the physics object as the component
     // and its transform now say; removes it.
@@ -57,17 +61,22 @@ protected:
     enum class ChainState { Unchanged, Moved, Reparented };
     ChainState CheckChain() const;
     void SnapChain();
+    // The chain's transforms report their writes to the physics system while it is registered.
+    void UnwatchChain();
+    void ForgetLink(const Transform* t);
 
     std::uint64_t physicsKey_ = 0;  // the userData of its body or character; 0 until first built
     bool registered_ = false;       // enabled and active: known to the physics system
     bool dirty_ = true;             // the physics object must be (re)built
     bool queued_ = false;           // in the physics system's list of colliders to build
+    bool inBatch_ = false;          // in the physics system's list of moved colliders
+    bool watching_ = false;         // chain_'s transforms know it
     ShapeKey builtKey_{};
     int builtLayer_ = 0;
     Vector3 syncedPosition_{}, syncedScale_{1, 1, 1};
     Quaternion syncedRotation_ = Quaternion::identity();
     struct ChainLink {
-        const Transform* transform;
+        Transform* transform;
         Vector3 position;
         Quaternion rotation;
         Vector3 scale;

@@ -1,5 +1,5 @@
-// Physics queries over the running world: each pushes moved transforms first, then asks the
-// physics world and turns its answers into colliders, transforms and Rigidbodies.
+// Physics queries over the running world: each first pushes what moved since the last one, then
+// asks the physics world and turns its answers into colliders, transforms and Rigidbodies.
 #include "platform/physics/Physics.h"
 
 #include "platform/physics/PhysicsSystem.h"
@@ -20,7 +20,7 @@ bool HitTriggers(QueryTriggerInteraction q) {
 PhysicsSystem& Synced() {
     PhysicsSystem& sys = PhysicsSystem::Instance();
     if (Physics::autoSyncTransforms)
-        sys.SyncTransforms();
+        sys.SyncChanged();
     else
         sys.FlushPending();
     return sys;

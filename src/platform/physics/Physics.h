@@ -35,8 +35,9 @@ public:
     static constexpr int AllLayers = ~0;
     // Whether queries with QueryTriggerInteraction::UseGlobal hit triggers.
     static bool queriesHitTriggers;
-    // Whether each query first pushes moved transforms to the physics world (a check of every
-    // collider's transform chain). Off, queries see the poses of the last physics step, plus
+    // Whether each query first pushes moved transforms to the physics world (the colliders under
+    // transforms written since the last query, and every collider after an edit of a collider's,
+    // Rigidbody's or object's settings). Off, queries see the poses of the last physics step, plus
     // colliders created, enabled or edited since; SyncTransforms() pushes the rest by hand.
     static bool autoSyncTransforms;
 

@@ -10,7 +10,40 @@
 
 namespace kx {
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {}
+namespace {
+PhysicsSystem* gSystem = nullptr;
+}
+
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {
+    gSystem = this;
+    Transform::watchHooks.wrote = &PhysicsSystem::OnTransformWrote;
+    Transform::watchHooks.gone = &PhysicsSystem::OnTransformGone;
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Objects of a world that outlives the system (at exit) must not report into it.
+    Transform::watchHooks = {};
+    gSystem = nullptr;
+}
+
+std::uint32_t PhysicsSystem::OnTransformWrote(Transform* t) {
+    gSystem->moved_.push_back(t);
+    return static_cast<std::uint32_t>(gSystem->moved_.size());
+}
+
+void PhysicsSystem::OnTransformGone(Transform* t) {
+    if (const std::uint32_t slot = t->reportSlot(); slot != 0 && slot <= gSystem->moved_.size())
+        gSystem->moved_[slot - 1] = nullptr;
+    t->ClearReport();
+    // Colliders still holding it in their chain (it was their parent once) see a new chain.
+    for (Component* w : t->watchers()) static_cast<Collider*>(w)->ForgetLink(t);
+}
+
+void PhysicsSystem::ClearMoved() {
+    for (Transform* t : moved_)
+        if (t) t->ClearReport();
+    moved_.clear();
+}
 
 PhysicsSystem& PhysicsSystem::Instance() {
     static PhysicsSystem system;
@@ -23,6 +56,9 @@ void PhysicsSystem::Restart(World& w) {
     // World::Reset destroyed every object of the old world (their colliders unregistered then);
     // whatever is left belongs to nobody.
     owner_ = &w;
+    ClearMoved();
+    alwaysChecked_.clear();
+    seenEdits_ = ~std::uint64_t{0};
     colliders_.clear();
     pending_.clear();
     rigidbodies_.clear();
@@ -46,6 +82,7 @@ void PhysicsSystem::Register(Collider* c) {
     if (c->registered_) return;
     c->registered_ = true;
     colliders_.push_back(c);
+    if (!c->watchesTransformsOnly()) alwaysChecked_.push_back(c);
     EnsureHook();
     c->dirty_ = true;
     QueueBuild(c);
@@ -56,8 +93,10 @@ void PhysicsSystem::Unregister(Collider* c) {
     c->RemovePhysics(*world_);
     c->registered_ = false;
     c->queued_ = false;
+    c->UnwatchChain();
     std::erase(colliders_, c);
     std::erase(pending_, c);
+    if (!c->watchesTransformsOnly()) std::erase(alwaysChecked_, c);
 }
 
 void PhysicsSystem::Register(Rigidbody* rb) {
@@ -99,8 +138,46 @@ void PhysicsSystem::FlushPending() {
 }
 
 void PhysicsSystem::SyncTransforms() {
+    // Every collider is looked at below: what moved needs no list.
+    seenEdits_ = watchedEdits.load(std::memory_order_relaxed);
+    ClearMoved();
     FlushPending();
     for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->SyncPhysics(*world_);
+    FlushPending();
+}
+
+void PhysicsSystem::SyncChanged() {
+    if (watchedEdits.load(std::memory_order_relaxed) != seenEdits_) {
+        SyncTransforms();
+        lookedAt_ = colliders_.size();
+        return;
+    }
+    FlushPending();
+    lookedAt_ = alwaysChecked_.size();
+    for (size_t i = 0; i < alwaysChecked_.size(); ++i) alwaysChecked_[i]->SyncPhysics(*world_);
+    if (!moved_.empty()) {
+        // Every collider below a moved transform, once, however many of its parents moved.
+        batch_.clear();
+        for (Transform* t : moved_) {
+            if (!t) continue;
+            t->ClearReport();
+            for (Component* w : t->watchers()) {
+                auto* c = static_cast<Collider*>(w);
+                if (!c->inBatch_) {
+                    c->inBatch_ = true;
+                    batch_.push_back(c);
+                }
+            }
+        }
+        moved_.clear();
+        lookedAt_ += batch_.size();
+        for (size_t i = 0; i < batch_.size(); ++i) {
+            Collider* c = batch_[i];
+            c->inBatch_ = false;
+            if (c->registered_) c->SyncPhysics(*world_);
+        }
+        batch_.clear();
+    }
     FlushPending();
 }
 

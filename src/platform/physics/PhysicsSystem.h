@@ -12,6 +12,7 @@
 namespace kx {
 
 class World;
+class Transform;
 class Collider;
 class Rigidbody;
 
@@ -31,8 +32,13 @@ public:
 
     // Builds colliders that are new or were edited (cheap when there are none).
     void FlushPending();
-    // FlushPending, then moves the bodies of colliders whose transforms moved.
+    // FlushPending, then looks at every collider: moves the bodies of those whose transforms moved
+    // and rebuilds those whose settings changed.
     void SyncTransforms();
+    // What a query or a kinematic move needs first, at the cost of what changed only: builds what
+    // is new, moves the colliders whose transforms were written since the last sync, and looks at
+    // every collider only when some setting (a shape, a layer, a Rigidbody's mass...) was edited.
+    void SyncChanged();
     // One fixed step: sync, simulate, write back bodies, deliver trigger enters.
     void Step(float dt);
 
@@ -42,19 +48,31 @@ public:
     Collider* ColliderOf(std::uint64_t key) const;
 
     std::size_t colliderCount() const { return colliders_.size(); }
+    // How many colliders the last SyncChanged looked at (what a query costs besides the query).
+    std::size_t lookedAtLastSync() const { return lookedAt_; }
 
 private:
     PhysicsSystem();
+    ~PhysicsSystem();
     void Restart(World& w);
     void DeliverTriggers();
     static void StepHook(float dt);
     void EnsureHook();
+
+    static std::uint32_t OnTransformWrote(Transform* t);
+    static void OnTransformGone(Transform* t);
+    void ClearMoved();
 
     World* owner_ = nullptr;
     std::unique_ptr<PhysicsWorld> world_;
     std::vector<Collider*> colliders_;
     std::vector<Collider*> pending_;
     std::vector<Rigidbody*> rigidbodies_;
+    std::vector<Transform*> moved_;                // watched transforms written since the last sync
+    std::vector<Collider*> batch_;                 // colliders of moved_, reused from sync to sync
+    std::vector<Collider*> alwaysChecked_;         // colliders that can change without a watched write
+    std::uint64_t seenEdits_ = ~std::uint64_t{0};  // watchedEdits at the last full look
+    std::size_t lookedAt_ = 0;
     std::unordered_map<std::uint64_t, Collider*> byKey_;
     std::uint64_t lastKey_ = 0;
 };

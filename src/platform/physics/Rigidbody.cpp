@@ -115,12 +115,12 @@ void Rigidbody::IntegrateAlone(float dt, Vector3 gravity) {
 
 void Rigidbody::MovePosition(Vector3 p) {
     transform()->SetPosition(p);
-    if (registered_) PhysicsSystem::Instance().SyncTransforms();
+    if (registered_) PhysicsSystem::Instance().SyncChanged();
 }
 
 void Rigidbody::MoveRotation(Quaternion q) {
     transform()->SetRotation(q);
-    if (registered_) PhysicsSystem::Instance().SyncTransforms();
+    if (registered_) PhysicsSystem::Instance().SyncChanged();
 }
 
 Vector3 Rigidbody::position() const {

@@ -12,12 +12,12 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
 class Rigidbody : public Component {
 public:
-    float mass = 1;
-    float drag = 0;  // linear damping per second
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;  // moved by its transform only, pushes dynamic bodies
-    bool freezeRotation = false;
+    Watched<float> mass{1};
+    Watched<float> drag{0};  // linear damping per second
+    Watched<float> angularDrag{0.05f};
+    Watched<bool> useGravity{true};
+    Watched<bool> isKinematic{false};  // moved by its transform only, pushes dynamic bodies
+    Watched<bool> freezeRotation{false};
 
     Vector3 velocity() const;
     void SetVelocity(Vector3 v);

@@ -6,7 +6,7 @@ namespace kx {
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    Watched<float> radius{0.5f};
 
     static void Reflect(TypeBuilder<SphereCollider>& t);
 

@@ -16,6 +16,7 @@ protected:
     bool MakeShape(Vector3 scale, ShapeDesc& shape, Vector3& offset) const override;
     void FillShapeKey(ShapeKey& key) const override;
     bool followsRotationAndScale() const override { return false; }
+    bool watchesTransformsOnly() const override { return false; }
 };
 
 }  // namespace kx

@@ -329,6 +329,7 @@ void SceneRenderer::DrawWidget(const UiItem& item, UiDrawList& list) {
             style.size = static_cast<float>(text->fontSize) * scale;
             style.alignment = text->alignment;
             style.wrap = TextLayout::Wraps(text->text, style, rect);
+            if (text->outline) AddOutline(list, rect, text->text, style, WithAlpha(text->outlineColor, item.alpha), scale);
             list.AddText(rect, text->text, style, color);
         } else if (auto* image = dynamic_cast<Image*>(g)) {
             UiQuad q;
@@ -344,6 +345,18 @@ void SceneRenderer::DrawWidget(const UiItem& item, UiDrawList& list) {
         } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
             list.AddImage(rect, TextureFor(raw->texture, false), color);
         }
+    }
+}
+
+void SceneRenderer::AddOutline(UiDrawList& list, const UiRect& rect, const std::string& text,
+                               const TextStyle& style, Color color, float scale) {
+    // Four copies offset diagonally read as a rim at HUD sizes, at a quarter of a true outline's cost.
+    const float d = std::max(1.0f, 1.6f * scale);
+    for (int i = 0; i < 4; ++i) {
+        UiRect r = rect;
+        r.x += (i & 1) ? d : -d;
+        r.y += (i & 2) ? d : -d;
+        list.AddText(r, text, style, color);
     }
 }
 
@@ -364,7 +377,11 @@ void SceneRenderer::BuildUi(UiDrawList& list) {
         style.alignment = label.style.alignment;
         const UiRect rect{label.rect.x, label.rect.y, label.rect.width, label.rect.height};
         style.wrap = TextLayout::Wraps(label.text, style, rect);
-        list.AddText(rect, label.text, style, label.style.normal.textColor);
+        // Light labels get a dark rim: they are drawn over the open landscape.
+        const Color c = label.style.normal.textColor;
+        if (c.r * 0.3f + c.g * 0.59f + c.b * 0.11f > 0.5f)
+            AddOutline(list, rect, label.text, style, Color(0, 0, 0, 0.8f * c.a), 1.0f);
+        list.AddText(rect, label.text, style, c);
     }
 }
 

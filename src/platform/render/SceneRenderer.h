@@ -103,6 +103,8 @@ private:
     void DrawSkinned(SkinnedMeshRenderer& skin, const Matrix4x4& world, RenderFrame& frame);
     void CollectUi(SceneObject* object, int canvasOrder, bool underCanvas, float alpha, int& counter);
     void DrawWidget(const UiItem& item, UiDrawList& list);
+    static void AddOutline(UiDrawList& list, const UiRect& rect, const std::string& text, const TextStyle& style,
+                           Color color, float scale);
 
     std::map<const Mesh*, PartsEntry> parts_;
     std::map<std::pair<const Texture*, bool>, TextureEntry> textures_;

@@ -27,6 +27,7 @@
 #include "platform/scene/Assets.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Watched.h"
 
 namespace kx {
 
@@ -194,6 +195,16 @@ struct Serde<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(T& v, const json& j, ReadCtx& r) {
         if (!j.is_number()) r.Fail("expected a number, found " + std::string(j.type_name()));
         v = j.get<T>();
+    }
+};
+// A watched field reads and writes as its value; a write from a file counts as an edit.
+template <class T>
+struct Serde<Watched<T>> {
+    static json Write(const Watched<T>& v, const WriteCtx& w) { return Serde<T>::Write(v.get(), w); }
+    static void Read(Watched<T>& v, const json& j, ReadCtx& r) {
+        T value = v.get();
+        Serde<T>::Read(value, j, r);
+        v = value;
     }
 };
 template <>

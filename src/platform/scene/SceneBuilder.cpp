@@ -250,7 +250,7 @@ json SerializeObject(SceneObject& o, std::map<const SceneObject*, std::string>& 
     j["id"] = ids[&o];
     j["tag"] = o.tag();
     j["active"] = o.activeSelf();
-    j["layer"] = o.layer;
+    j["layer"] = o.layer.get();
     j["position"] = ToJson(o.transform().localPosition(), w);
     j["rotation"] = ToJson(o.transform().localEulerAngles(), w);
     j["scale"] = ToJson(o.transform().localScale(), w);

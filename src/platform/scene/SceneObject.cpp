@@ -67,6 +67,7 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::AttachChild(std::unique_ptr<SceneObject> child, int index) {
     ++hierarchyVersion_;
     child->parent_ = this;
+    child->transform_.Wrote();
     if (index < 0 || index >= static_cast<int>(children_.size()))
         children_.push_back(std::move(child));
     else
@@ -80,6 +81,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
             auto out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            out->transform_.Wrote();
             return out;
         }
     return nullptr;

@@ -10,6 +10,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/Watched.h"
 
 namespace kx {
 
@@ -31,7 +32,7 @@ public:
         ++hierarchyVersion_;
     }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
-    int layer = 0;
+    Watched<int> layer{0};  // edits count as settings edits (colliders mirror it)
     uint64_t id() const { return id_; }
 
     Transform& transform() { return transform_; }

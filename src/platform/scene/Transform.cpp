@@ -5,15 +5,36 @@
 
 namespace kx {
 
-Transform* TransformOf(SceneObject* object) { return object ? &object->transform() : nullptr; }
-SceneObject* ObjectOf(Transform* transform) { return transform ? transform->gameObject() : nullptr; }
+Transform* TransformOf(SceneObject* object) {
+    return object ? &object->transform() : nullptr;
+}
+SceneObject* ObjectOf(Transform* transform) {
+    return transform ? transform->gameObject() : nullptr;
+}
+
+Transform::WatchHooks Transform::watchHooks;
+
+Transform::~Transform() {
+    if ((!watchers_.empty() || reportSlot_ != 0) && watchHooks.gone) watchHooks.gone(this);
+}
+
+void Transform::Unwatch(Component* c) {
+    for (size_t i = 0; i < watchers_.size(); ++i)
+        if (watchers_[i] == c) {
+            watchers_[i] = watchers_.back();
+            watchers_.pop_back();
+            return;
+        }
+}
 
 Transform* Transform::parent() const {
     auto* p = owner_->parent();
     return p ? &p->transform() : nullptr;
 }
 
-int Transform::childCount() const { return static_cast<int>(owner_->children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(owner_->children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
     auto& ch = owner_->children();
@@ -58,6 +79,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                               ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    Wrote();
 }
 
 Vector3 Transform::position() const {
@@ -78,11 +100,13 @@ Vector3 Transform::lossyScale() const {
 void Transform::SetPosition(Vector3 world) {
     const Transform* p = parent();
     localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    Wrote();
 }
 
 void Transform::SetRotation(Quaternion world) {
     const Transform* p = parent();
     localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * world : world).normalized();
+    Wrote();
 }
 
 void Transform::Translate(Vector3 delta, Space relativeTo) {
@@ -91,17 +115,21 @@ void Transform::Translate(Vector3 delta, Space relativeTo) {
 
 void Transform::Rotate(Vector3 eulers, Space relativeTo) {
     Quaternion q = Quaternion::Euler(eulers);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = (localRotation_ * q).normalized();
-    else
+        Wrote();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = (localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized();
-    else
+        Wrote();
+    } else {
         SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+    }
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
@@ -126,8 +154,12 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return Vector3(s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0);
 }
 
-Vector3 Transform::TransformVector(Vector3 local) const { return rotation() * Vector3::Scale(lossyScale(), local); }
+Vector3 Transform::TransformVector(Vector3 local) const {
+    return rotation() * Vector3::Scale(lossyScale(), local);
+}
 
-Matrix4x4 Transform::localToWorldMatrix() const { return Matrix4x4::TRS(position(), rotation(), lossyScale()); }
+Matrix4x4 Transform::localToWorldMatrix() const {
+    return Matrix4x4::TRS(position(), rotation(), lossyScale());
+}
 
 }  // namespace kx

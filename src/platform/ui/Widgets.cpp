@@ -38,7 +38,9 @@ void Text::Reflect(TypeBuilder<Text>& t) {
     t.field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
-        .field("bold", &Text::bold);
+        .field("bold", &Text::bold)
+        .field("outline", &Text::outline)
+        .field("outlineColor", &Text::outlineColor);
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {

@@ -47,6 +47,9 @@ public:
     int fontSize = 24;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
+    // A dark rim around the glyphs, so the text reads on snow and sky alike.
+    bool outline = false;
+    Color outlineColor{0, 0, 0, 0.85f};
     static void Reflect(TypeBuilder<Text>& t);
 };
 
