@@ -30,7 +30,12 @@ void RifleRack::Awake() {
         weapon->ClipSize = r.ClipSize;
         weapon->Ammo = r.ClipSize;
         weapon->ReloadTime = r.ReloadTime;
-        if (r.Muzzle) weapon->FirePoint = r.Muzzle;
+        weapon->SwayAmount = r.Sway;
+        if (r.Muzzle) {
+            weapon->FirePoint = r.Muzzle;
+            // The flash belongs at this rifle's muzzle, wherever the scene first put it.
+            if (weapon->MuzzleFlash) weapon->MuzzleFlash->transform().SetParent(r.Muzzle.get(), false);
+        }
         if (scope >= 0 && scope < static_cast<int>(r.ScopeFOV.size())) weapon->ZoomFOV = r.ScopeFOV[scope];
     }
     if (controller && r.Body) controller->gunMesh = r.Body;

@@ -106,7 +106,7 @@ std::vector<ScreenCase> Screens() {
         {"hunt_escape", "KX_Gameplay", Do(C("/HUD/Objective/Ok"), S("/HUD/EscapeWarning"))},
         {"hunt_pause", "KX_Gameplay", S("/Dialogs/PauseMenu")},
         {"hunt_complete", "KX_Gameplay", Do(S("/Dialogs/LevelCompleteBanner"), S("/Dialogs/LevelComplete"))},
-        {"hunt_failed", "KX_Gameplay", Do(S("/Dialogs/LevelFailedBanner"), S("/Dialogs/TimeUp"), S("/Dialogs/LevelFailed"))},
+        {"hunt_failed", "KX_Gameplay", Do(S("/Dialogs/LevelFailedBanner"), S("/Dialogs/LevelFailedBanner/TimeUp"), S("/Dialogs/LevelFailed"))},
         {"hunt_snow", "KX_Gameplay Snow", none, 4.0},
         {"hunt_desert", "KX_Gameplay Desert", none, 4.0},
     };

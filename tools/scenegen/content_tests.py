@@ -153,7 +153,8 @@ def rifles_test():
                   {"expect": {"field": weapon + "ReloadTime", "equals": w["reload"], "near": 1e-4}},
                   {"expect": {"field": weapon + "ZoomFOV", "equals": scope_fovs(w)[0], "near": 1e-3}},  # no scope fitted
                   {"expect": {"field": weapon + "FirePoint", "equals": {"path": "/Player/PlayerCamera/Gun/Rifle%d/Model/Muzzle" % i}}},
-                  {"expect": {"field": "/Player/PlayerCamera:RifleRack.rifles[%d].Sway" % i, "equals": w["sway"], "near": 1e-4}},
+                  {"expect": {"field": weapon + "SwayAmount", "equals": w["sway"], "near": 1e-4}},
+                  {"expect": {"field": weapon + "MuzzleFlash", "equals": {"path": "/Player/PlayerCamera/Gun/Rifle%d/Model/Muzzle/MuzzleFlash" % i}}},
                   {"expect": {"field": "/GameController:KX_GameController.gunMesh",
                               "equals": {"path": "/Player/PlayerCamera/Gun/Rifle%d/Model/Body" % i, "component": "MeshRenderer"}}}]
     doc = {"description": "The four rifles: the showroom's bars and prices come from the table whose numbers the hunt's "

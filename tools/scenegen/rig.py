@@ -15,21 +15,21 @@ GLASS = [0.35, 0.6, 0.85, 1]
 
 # The rifles' numbers live here and nowhere else: the hunt's weapon takes them (RifleRack) and the
 # showroom's stat bars are worked out from them (stat_bars), so the two cannot tell different stories.
-# rate: seconds between shots; sway: degrees the aim wanders unsteadied; reload: seconds; zoom: the
+# rate: seconds between shots; sway: degrees the scoped aim sways unsteadied; reload: seconds; zoom: the
 # rifle's own magnification, multiplied into each scope's.
 WEAPONS = [
     dict(id=0, name="HUNTER .308", blurb="Bolt-action rifle. Reliable, free for every hunter.",
          color=[0.45, 0.28, 0.14, 1], price=0, coins=False, length=1.1,
-         damage=60, rate=1.0, clip=5, reload=1.6, sway=1.0, zoom=1.0),
+         damage=60, rate=1.0, clip=5, reload=1.6, sway=0.3, zoom=1.0),
     dict(id=1, name="SCOUT CARBINE", blurb="Light and fast. Quick follow-up shots.",
          color=[0.25, 0.3, 0.22, 1], price=400, coins=True, length=0.9,
-         damage=45, rate=0.45, clip=8, reload=1.2, sway=1.1, zoom=0.8),
+         damage=45, rate=0.45, clip=8, reload=1.2, sway=0.35, zoom=0.8),
     dict(id=2, name="MARKSMAN 7MM", blurb="Long barrel, steady aim. For the long shot.",
          color=[0.2, 0.22, 0.25, 1], price=1200, coins=True, length=1.3,
-         damage=90, rate=1.4, clip=4, reload=2.0, sway=0.25, zoom=1.3),
+         damage=90, rate=1.4, clip=4, reload=2.0, sway=0.1, zoom=1.3),
     dict(id=3, name="MAGNUM EXPRESS", blurb="Double rifle for big game. Hits hardest, two shots.",
          color=[0.55, 0.4, 0.22, 1], price=0, coins=False, video=True, length=1.05,
-         damage=120, rate=1.1, clip=2, reload=2.6, sway=0.75, zoom=0.9),
+         damage=120, rate=1.1, clip=2, reload=2.6, sway=0.22, zoom=0.9),
 ]
 
 NORMAL_FOV = 60
@@ -45,7 +45,7 @@ def scope_fovs(w):
 def stat_bars(w):
     """The showroom's three bars (0..100) from the hunt's numbers: fire rate, damage, accuracy."""
     return dict(speed=min(100, round(40 / w["rate"])), power=min(100, round(w["damage"] * 100 / 120)),
-                accuracy=max(0, min(100, round(100 - w["sway"] * 40))))
+                accuracy=max(0, min(100, round(100 - w["sway"] * 130))))
 
 
 def rifle_facts(w):
