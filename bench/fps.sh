@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Frames per second of a gameplay scene in the real window at 1280x720, drawn by Mesa's software
-# renderer under a private Xvfb display: the median of the game's once-a-second "fps N" lines
-# over 10 s (after 2 s of warm-up). Prints the per-second figures, the median and nproc, and
-# keeps a picture of the scene in BUILD/fps_scene.png.
+# Frame times of a hunt in the real window at 1280x720, drawn by Mesa's software renderer under a
+# private Xvfb display, at the High and the Low quality level: for each, the frames of
+# SECONDS_MEASURED seconds (default 20) once the hunt has begun (after WARMUP seconds, default 30:
+# loading and the opening camera flight), with the HUD and the rifle in view. Prints per level the
+# median fps of the once-a-second figures, the median and p99 frame time, and the draw calls and
+# triangles per frame; keeps a picture of each in BUILD/fps_high.png and BUILD/fps_low.png.
 #
 #   bench/fps.sh [ASSETS_DIR [SCENE_FILE]]
+#   QUALITIES="high medium low" bench/fps.sh      # other levels
+#   taskset -c 0,1 bash bench/fps.sh               # on two cores
 #
 # Defaults: the game's assets and scenes/KX_Gameplay.json when they exist, else the window test's
 # fixture and its scenes/Field.json. The scene is started directly: a temporary assets folder
@@ -13,8 +17,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD=${BUILD:-build}
-WARMUP=2
-SECONDS_MEASURED=10
+WARMUP=${WARMUP:-30}
+SECONDS_MEASURED=${SECONDS_MEASURED:-20}
+QUALITIES=${QUALITIES:-high low}
 
 ASSETS=${1:-}
 SCENE=${2:-}
@@ -66,22 +71,32 @@ done
 [ -n "$XVFB_PID" ] || { echo "fps.sh: no free display number" >&2; exit 2; }
 for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${DISP#:}" ] && break; sleep 0.1; done
 
-DISPLAY=$DISP LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-  "$ROOT/$BUILD/kxhunt" --assets "$WORK/assets" --store "$WORK/profile.db" --fps \
-  --screenshot "$WORK/last.png" --after $((WARMUP + SECONDS_MEASURED + 1)) >"$WORK/log" 2>&1 || true
-
-mapfile -t FIGURES < <(grep -E '^fps [0-9]+$' "$WORK/log" | awk '{print $2}' | tail -n +$((WARMUP + 1)) | head -n $SECONDS_MEASURED)
-if [ ${#FIGURES[@]} -eq 0 ]; then
-  echo "fps.sh: the game printed no fps figures:" >&2
-  cat "$WORK/log" >&2
-  exit 1
-fi
-MEDIAN=$(printf '%s\n' "${FIGURES[@]}" | sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2] + a[NR/2+1]) / 2}')
-# The picture of the measured scene, for a look.
-[ -f "$WORK/last.png" ] && cp "$WORK/last.png" "$ROOT/$BUILD/fps_scene.png"
 echo "scene: $SCENE ($ASSETS)"
-echo "per second: ${FIGURES[*]}"
-echo "median fps: $MEDIAN"
+for QUALITY in $QUALITIES; do
+  DISPLAY=$DISP LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
+    "$ROOT/$BUILD/kxhunt" --assets "$WORK/assets" --store "$WORK/profile-$QUALITY.db" --fps --quality "$QUALITY" \
+    --frame-times "$WORK/frames-$QUALITY.txt" --screenshot "$WORK/last.png" \
+    --after $((WARMUP + SECONDS_MEASURED + 1)) >"$WORK/log" 2>&1 || true
+  # Once-a-second lines: "fps N" then "frame draws D triangles T"; keep those of the window.
+  mapfile -t FIGURES < <(grep -E '^fps [0-9]+$' "$WORK/log" | awk '{print $2}' | tail -n +$((WARMUP + 1)) | head -n $SECONDS_MEASURED)
+  if [ ${#FIGURES[@]} -eq 0 ] || [ ! -s "$WORK/frames-$QUALITY.txt" ]; then
+    echo "fps.sh: the game printed no fps figures at $QUALITY quality:" >&2
+    cat "$WORK/log" >&2
+    exit 1
+  fi
+  MEDIAN=$(printf '%s\n' "${FIGURES[@]}" | sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2] + a[NR/2+1]) / 2}')
+  TIMES=$(awk -v from="$WARMUP" -v to=$((WARMUP + SECONDS_MEASURED)) '$1 >= from && $1 < to {print $2}' \
+            "$WORK/frames-$QUALITY.txt" | sort -n |
+          awk '{a[NR]=$1} END {if (NR == 0) {print "no frames"; exit}
+                               p = int(NR * 0.99); if (p < 1) p = 1;
+                               printf "%d frames, median %.1f ms, p99 %.1f ms", NR, a[int((NR + 1) / 2)], a[p]}')
+  med() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR + 1) / 2)]; else print "?"}'; }
+  grep -E '^frame draws' "$WORK/log" | tail -n +$((WARMUP + 1)) | head -n $SECONDS_MEASURED >"$WORK/load"
+  LOAD="$(awk '{print $3}' "$WORK/load" | med) draw calls, $(awk '{print $5}' "$WORK/load" | med) triangles"
+  [ -f "$WORK/last.png" ] && cp "$WORK/last.png" "$ROOT/$BUILD/fps_$QUALITY.png"
+  echo "$QUALITY: median fps $MEDIAN (per second: ${FIGURES[*]})"
+  echo "$QUALITY: frame time $TIMES over ${SECONDS_MEASURED} s; per frame $LOAD"
+  rm -f "$WORK/last.png"
+done
 echo "nproc: $(nproc)"
-[ -f "$ROOT/$BUILD/fps_scene.png" ] && echo "picture: $ROOT/$BUILD/fps_scene.png"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

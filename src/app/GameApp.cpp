@@ -169,6 +169,9 @@ struct WindowedGame::Impl {
     Clock::time_point fpsStart;
     long fpsFrames = 0;
     double fps = 0;
+    long drawCalls = 0;  // summed over the frames of the current second
+    size_t triangles = 0;
+    std::FILE* frameTimes = nullptr;
 
     // Drawn at the end of the GUI pass: scene, widgets, GUI labels, ads; then shown.
     void Draw() {
@@ -178,6 +181,8 @@ struct WindowedGame::Impl {
         const InputEvents& in = window->input();
         ads.Build(frame.ui, w, h, in.mouseX, static_cast<float>(h) - in.mouseY);
         renderer->Render(frame, w, h);
+        drawCalls += renderer->stats().drawCalls;
+        triangles += renderer->stats().triangles;
         if (screenshotPending) {
             screenshotPending = false;
             screenshotOk = Screenshot::Save(screenshotPath, w, h);
@@ -201,6 +206,7 @@ WindowedGame::~WindowedGame() {
     Sdk::SetFrontEnd(false);
     impl_->renderer.reset();
     impl_->window.reset();
+    if (impl_->frameTimes) std::fclose(impl_->frameTimes);
 }
 
 std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std::string* error) {
@@ -224,6 +230,16 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
         return nullptr;
     }
     if (!SetUpGame(options, true, error)) return nullptr;
+    if (options.quality == "low") d.scene.qualityOverride = 0;
+    else if (options.quality == "medium") d.scene.qualityOverride = 1;
+    else if (options.quality == "high") d.scene.qualityOverride = 2;
+    if (!options.frameTimes.empty()) {
+        d.frameTimes = std::fopen(options.frameTimes.c_str(), "w");
+        if (!d.frameTimes) {
+            if (error) *error = "cannot write " + options.frameTimes;
+            return nullptr;
+        }
+    }
     d.audio = std::make_unique<SdlAudioOutput>();
     AudioSystem::SetOutput(d.audio.get());
     Screen::SetSize(d.window->width(), d.window->height());
@@ -331,11 +347,19 @@ bool WindowedGame::Step() {
     }
 
     ++d.fpsFrames;
+    if (d.frameTimes)
+        std::fprintf(d.frameTimes, "%.4f %.3f\n", realTime(), Seconds(Clock::now() - now) * 1000.0);
     const double since = Seconds(Clock::now() - d.fpsStart);
     if (since >= 1.0) {
         d.fps = static_cast<double>(d.fpsFrames) / since;
-        if (d.options.logFps) Log::line("fps " + std::to_string(static_cast<int>(std::lround(d.fps))));
+        if (d.options.logFps) {
+            Log::line("fps " + std::to_string(static_cast<int>(std::lround(d.fps))));
+            Log::line("frame draws " + std::to_string(d.drawCalls / std::max(d.fpsFrames, 1L)) + " triangles " +
+                      std::to_string(d.triangles / static_cast<size_t>(std::max(d.fpsFrames, 1L))));
+        }
         d.fpsFrames = 0;
+        d.drawCalls = 0;
+        d.triangles = 0;
         d.fpsStart = Clock::now();
     }
     return !d.stop;

@@ -15,7 +15,9 @@ struct AppOptions {
     std::string startScene;  // --scene: the scene to start in instead of the splash
     std::string env;  // autoplay: "normal" (default), "snow" or "desert"
     bool fullscreen = false;
-    bool logFps = false;
+    bool logFps = false;      // once a second: frames per second, draw calls and triangles
+    std::string frameTimes;   // --frame-times FILE: every frame's time since start and its length
+    std::string quality;      // --quality low|medium|high: hold that quality level
     std::string screenshotPath;
     double screenshotAfter = 3;
     long maxFrames = 0;  // 0: until quit

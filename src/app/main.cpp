@@ -13,7 +13,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: kxhunt [--assets DIR] [--store FILE] [--scene NAME] [--fullscreen] [--fps]\n"
-                 "              [--size WIDTHxHEIGHT]\n"
+                 "              [--size WIDTHxHEIGHT] [--quality low|medium|high] [--frame-times FILE]\n"
                  "              [--screenshot FILE.png --after SECONDS]\n"
                  "       kxhunt --autoplay [--headless] [--env normal|snow|desert] [--assets DIR] [--store FILE]\n"
                  "       kxhunt --script FILE.json [--assets DIR] [--store FILE]\n");
@@ -53,6 +53,14 @@ int main(int argc, char** argv) {
             app.height = h;
         }
         else if (a == "--fps") app.logFps = true;
+        else if (a == "--frame-times") app.frameTimes = next("--frame-times");
+        else if (a == "--quality") {
+            app.quality = next("--quality");
+            if (app.quality != "low" && app.quality != "medium" && app.quality != "high") {
+                std::fprintf(stderr, "kxhunt: --quality is low, medium or high\n");
+                return 2;
+            }
+        }
         else if (a == "--screenshot") app.screenshotPath = next("--screenshot");
         else if (a == "--after") app.screenshotAfter = std::atof(next("--after").c_str());
         else if (a == "--frames") app.maxFrames = std::atol(next("--frames").c_str());

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,7 +20,9 @@
 
 #include "app/GameApp.h"
 #include "platform/render/AdOverlayView.h"
+#include "platform/render/Components.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Gui.h"
 #include "platform/sdk/Sdk.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -302,6 +305,67 @@ TEST_F(GameWindowTest, AdsShowAsModalOverlaysThatTheCloseButtonEnds) {
     ASSERT_TRUE(RunUntil([&] { return paid.load(); }));
     EXPECT_EQ(Sdk::CurrentOverlay().kind, SdkOverlay::Kind::None);
     Shot("rewarded_paid");
+}
+
+
+// A hunt in the game's own assets at each quality level: the opening flight is sped through,
+// then the picture from the hide with the HUD and the rifle. Every level draws a full picture;
+// Low and High differ (shadow resolution and filtering, grass, detail).
+TEST(GameHunt, EachQualityLevelDrawsTheHuntAndHighDiffersFromLow) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    IgnoreLeaks(true);
+    std::map<std::string, Picture> shots;
+    for (const char* quality : {"low", "medium", "high"}) {
+        fs::path dir = TempDir(std::string("hunt-") + quality);
+        AppOptions o;
+        o.assetsDir = std::string(KX_TEST_DIR) + "/../assets";
+        o.storePath = (dir / "profile.db").string();
+        o.startScene = "KX_Gameplay";
+        o.quality = quality;
+        std::string error;
+        auto game = WindowedGame::Open(o, &error);
+        ASSERT_NE(game, nullptr) << error;
+        // Through the opening cameras until the hunter's own camera is the main one.
+        Time::SetTimeScale(25);
+        auto hunting = [] {
+            Camera* c = Camera::main();
+            return Time::time() > 26 && c && c->gameObject()->name() == "PlayerCamera";
+        };
+        for (int i = 0; i < 400 && !hunting(); ++i) ASSERT_TRUE(game->Step());
+        ASSERT_TRUE(hunting());
+        Time::SetTimeScale(1);
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(game->Step());
+        fs::path path = ShotDir() / (std::string("hunt_") + quality + ".png");
+        game->RequestScreenshot(path.string());
+        ASSERT_TRUE(game->Step());
+        ASSERT_TRUE(game->lastScreenshotOk());
+        Picture p = Load(path);
+        ASSERT_TRUE(p.ok());
+        EXPECT_GT(p.colours(), 2000u) << quality;
+        // Sky above, ground below: neither half is one flat colour.
+        double topBlue = 0, bottomGreen = 0;
+        for (int x = 0; x < p.width; x += 16) {
+            topBlue += p.at(x, 260)[2] - p.at(x, 260)[0];
+            bottomGreen += p.at(x, 600)[1] - p.at(x, 600)[2];
+        }
+        EXPECT_GT(topBlue, 0) << quality;
+        EXPECT_GT(bottomGreen, 0) << quality;
+        shots[quality] = std::move(p);
+        game.reset();
+        GUI::skin() = GUISkin{};  // the hunt's score display set the GUI's label style
+        fs::remove_all(dir);
+    }
+    const Picture& low = shots["low"];
+    const Picture& high = shots["high"];
+    ASSERT_EQ(low.rgba.size(), high.rgba.size());
+    size_t differing = 0, total = 0;
+    for (size_t i = 0; i + 3 < low.rgba.size(); i += 4 * 7, ++total) {
+        const int d = std::abs(low.rgba[i] - high.rgba[i]) + std::abs(low.rgba[i + 1] - high.rgba[i + 1]) +
+                      std::abs(low.rgba[i + 2] - high.rgba[i + 2]);
+        if (d > 24) ++differing;
+    }
+    EXPECT_GT(static_cast<double>(differing) / static_cast<double>(total), 0.03);
+    IgnoreLeaks(false);
 }
 
 }  // namespace

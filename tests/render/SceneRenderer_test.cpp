@@ -12,6 +12,7 @@
 #include "platform/render/Components.h"
 #include "platform/render/Terrain.h"
 #include "platform/scene/Scene.h"
+#include "platform/system/System.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UI.h"
 
@@ -402,6 +403,103 @@ TEST_F(SceneRendererTest, GuiLabelsFollowTheWidgetsInScreenPixels) {
     ExpectColor(light[4]->color, {1, 1, 1, 1});
     EXPECT_EQ(CopiesOf(rims, "dark").size(), 1u);
     GUI::BeginPass();
+}
+
+
+// An outdoor scene: the atmosphere makes the sky, the haze and the snow; the terrain is the
+// ground plants grow on, with far ground around it; mesh parts keep their surfaces and the
+// renderer's shadow flag.
+TEST_F(SceneRendererTest, AtmosphereTerrainAndSurfacesReachTheFrame) {
+    Load("Outdoors");
+    renderer.BuildScene(frame);
+    ASSERT_TRUE(frame.drawScene);
+    EXPECT_TRUE(frame.sky.enabled);
+    ExpectColor(frame.sky.zenith, {0.2f, 0.4f, 0.8f, 1});
+    ExpectColor(frame.clearColor, {0.8f, 0.7f, 0.6f, 1});  // the horizon, not the camera's background
+    ExpectColor(frame.fog.color, frame.clearColor);
+    EXPECT_FLOAT_EQ(frame.fog.density, 0.002f);
+    EXPECT_FLOAT_EQ(frame.sky.cloudCover, 1.0f);  // clamped
+    EXPECT_FLOAT_EQ(frame.weather.snowfall, 0.5f);
+
+    ASSERT_NE(frame.ground.heights, nullptr);
+    EXPECT_EQ(frame.ground.samples, 9);
+    EXPECT_EQ(frame.ground.style, GroundStyle::Desert);
+    EXPECT_NEAR(frame.ground.origin.x, -20, 1e-5f);
+    EXPECT_FLOAT_EQ(frame.ground.sizeZ, 40);
+    // The terrain and its far ground, both shaded as terrain and casting no shadows.
+    auto ground = DrawsAt(frame, {-20, 0, -20});
+    ASSERT_EQ(ground.size(), 2u);
+    for (const MeshDraw* d : ground) {
+        EXPECT_EQ(d->surface, MeshDraw::Surface::Terrain);
+        EXPECT_FALSE(d->castShadows);
+    }
+    const MeshData& far = *(ground[0]->mesh->positions.size() == 81 ? ground[1] : ground[0])->mesh;
+    EXPECT_GT(far.boundsMax[0] - far.boundsMin[0], 5000.0f);
+
+    auto tree = DrawsAt(frame, {2, 0, 2});
+    ASSERT_EQ(tree.size(), 1u);  // the cube at the object's origin; bark and leaves sit higher
+    EXPECT_EQ(tree[0]->surface, MeshDraw::Surface::Plain);
+    std::vector<MeshDraw::Surface> surfaces;
+    for (const MeshDraw& d : frame.meshes)
+        if (d.surface != MeshDraw::Surface::Terrain) {
+            surfaces.push_back(d.surface);
+            EXPECT_FALSE(d.castShadows);
+        }
+    EXPECT_EQ(surfaces, (std::vector<MeshDraw::Surface>{MeshDraw::Surface::Bark, MeshDraw::Surface::Leaves,
+                                                         MeshDraw::Surface::Plain}));
+    // The far ground is made once.
+    const MeshData* made = ground[0]->mesh.get();
+    renderer.BuildScene(frame);
+    EXPECT_EQ(DrawsAt(frame, {-20, 0, -20})[0]->mesh.get(), made);
+
+    // A scene without an atmosphere has no sky pass, no far ground and no snow.
+    Load("World");
+    renderer.BuildScene(frame);
+    EXPECT_FALSE(frame.sky.enabled);
+    EXPECT_FLOAT_EQ(frame.fog.density, 0.0f);
+    EXPECT_FLOAT_EQ(frame.weather.snowfall, 0.0f);
+    EXPECT_EQ(DrawsAt(frame, {-20, 0, -20}).size(), 1u);
+}
+
+TEST_F(SceneRendererTest, QualityLevelsChooseShadowsPlantsAndDetail) {
+    const int saved = QualitySettings::GetQualityLevel();
+    Load("Outdoors");
+    struct Case {
+        int level;
+        int override_;
+        int shadowMapSize;
+    };
+    const Case cases[] = {{0, -1, RenderQuality::Low().shadowMapSize},    {1, -1, RenderQuality::Low().shadowMapSize},
+                          {3, -1, RenderQuality::Medium().shadowMapSize}, {4, -1, RenderQuality::High().shadowMapSize},
+                          {5, -1, RenderQuality::High().shadowMapSize},   {5, 0, RenderQuality::Low().shadowMapSize},
+                          {0, 2, RenderQuality::High().shadowMapSize}};
+    for (const Case& c : cases) {
+        QualitySettings::SetQualityLevel(c.level);
+        renderer.qualityOverride = c.override_;
+        renderer.BuildScene(frame);
+        EXPECT_EQ(frame.quality.shadowMapSize, c.shadowMapSize) << c.level << " " << c.override_;
+    }
+    renderer.qualityOverride = -1;
+    QualitySettings::SetQualityLevel(saved);
+    // Each level up buys more: sharper shadows further out, more grass further out, finer detail.
+    const RenderQuality low = RenderQuality::Low(), medium = RenderQuality::Medium(), high = RenderQuality::High();
+    EXPECT_LT(low.shadowMapSize, medium.shadowMapSize);
+    EXPECT_LT(medium.shadowMapSize, high.shadowMapSize);
+    EXPECT_LT(low.grassDistance * low.grassDistance * low.grassDensity,
+              medium.grassDistance * medium.grassDistance * medium.grassDensity);
+    EXPECT_LT(medium.grassDistance * medium.grassDistance * medium.grassDensity,
+              high.grassDistance * high.grassDistance * high.grassDensity);
+    EXPECT_GT(low.minPixels, high.minPixels);
+}
+
+TEST_F(SceneRendererTest, AMeshPartWithAnUnknownSurfaceIsAnError) {
+    try {
+        AssetDatabase::Instance().LoadMesh("meshes/bad_surface");
+        FAIL() << "loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("bad_surface"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("surface"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

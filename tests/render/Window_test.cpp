@@ -148,7 +148,8 @@ TEST_F(WindowTest, DrawsMeshesLinesAndTextAndSavesAPicture) {
     int blueRight = 0, blueLeft = 0;
     for (int x = 0; x < w; x += 4) {
         const uint8_t* p = at(x, h / 2);
-        if (p[2] > 2 * p[0] + 20 && p[2] > p[1] + 40 && p[2] > 160) (x > w / 2 ? blueRight : blueLeft)++;
+        // Lit from above, the sphere's middle is in half-shade: darker than the sky, but redless.
+        if (p[2] > 2 * p[0] + 20 && p[2] > p[1] + 40 && p[2] > 100 && p[0] < 40) (x > w / 2 ? blueRight : blueLeft)++;
     }
     EXPECT_GT(blueRight, 5);
     EXPECT_EQ(blueLeft, 0);
@@ -179,6 +180,49 @@ TEST_F(WindowTest, DrawsMeshesLinesAndTextAndSavesAPicture) {
     EXPECT_NEAR(png[(5 * pw + pw - 5) * 4 + 2], 153, 2);
     stbi_image_free(png);
     EXPECT_GT(colours.size(), 20u);
+    window->SwapBuffers();
+}
+
+// The sun's shadow map: a post over a plane darkens the ground on the far side from the sun, and
+// only there; without a shadow map the ground is evenly lit. Grass and sky passes follow the
+// frame's ground and sky.
+TEST_F(WindowTest, TheSunCastsShadowsFromMeshesOntoTheGround) {
+    const int w = window->width(), h = window->height();
+    RenderFrame frame;
+    frame.clearColor = {0.2f, 0.3f, 0.6f, 1};
+    frame.camera.position = {0, 6, -9};
+    frame.camera.rotation = Quaternion::Euler(30, 0, 0);
+    frame.light.direction = {1, -1.2f, 0};  // the light travels towards +x: shadows fall right
+    frame.meshes.push_back(Draw(MeshData::SharedPrimitive(PrimitiveType::Plane),
+                                Matrix4x4::TRS({0, 0, 0}, Quaternion(), {2, 1, 2}), {0.7f, 0.7f, 0.7f, 1}));
+    frame.meshes.back().castShadows = false;
+    frame.meshes.push_back(Draw(MeshData::SharedPrimitive(PrimitiveType::Cube),
+                                Matrix4x4::TRS({0, 1.5f, 0}, Quaternion(), {0.6f, 3, 0.6f}), {0.9f, 0.4f, 0.1f, 1}));
+    auto picture = [&](int shadowMapSize) {
+        frame.quality.shadowMapSize = shadowMapSize;
+        renderer->Render(frame, w, h);
+        EXPECT_EQ(renderer->stats().glErrors, 0);
+        return Screenshot::ReadPixels(w, h);
+    };
+    const std::vector<uint8_t> lit = picture(0);
+    EXPECT_EQ(renderer->stats().shadowCasters, 0);
+    const std::vector<uint8_t> shadowed = picture(1024);
+    EXPECT_EQ(renderer->stats().shadowCasters, 1);  // the post; the plane casts none
+    // Compare the ground left and right of the post along a row below its foot.
+    auto lum = [&](const std::vector<uint8_t>& px, int x, int y) {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        return p[0] + p[1] + p[2];
+    };
+    int darkerRight = 0, darkerLeft = 0, brighter = 0;
+    for (int y = h / 2; y < h; y += 6)
+        for (int x = 0; x < w; x += 6) {
+            const int d = lum(lit, x, y) - lum(shadowed, x, y);
+            if (d > 60) (x > w / 2 ? darkerRight : darkerLeft)++;
+            if (d < -30) ++brighter;
+        }
+    EXPECT_GT(darkerRight, 40);
+    EXPECT_LT(darkerLeft, darkerRight / 10);
+    EXPECT_EQ(brighter, 0);
     window->SwapBuffers();
 }
 

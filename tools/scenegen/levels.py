@@ -71,13 +71,20 @@ class Ground:
 ENVS = {
     "normal": dict(scene="KX_Gameplay", flags={}, seed=11, ground=[0.33, 0.52, 0.26, 1], sky=[0.56, 0.72, 0.86, 1],
                    height=12, rough=0.5, trees=("pine", "oak"), rock="rock", light=(1, 0.96, 0.88, 1),
-                   ambient=(0.4, 0.42, 0.45, 1), coin_base=100, gem_base=2),
+                   ambient=(0.4, 0.42, 0.45, 1), coin_base=100, gem_base=2, style="Meadow",
+                   air=dict(zenithColor=[0.27, 0.47, 0.82, 1], horizonColor=[0.7, 0.79, 0.88, 1],
+                            cloudColor=[1, 1, 1, 1], cloudCover=0.45, fogDensity=0.0006, wind=0.6)),
     "snow": dict(scene="KX_Gameplay Snow", flags={"snow": True}, seed=23, ground=[0.9, 0.92, 0.95, 1],
                  sky=[0.75, 0.8, 0.86, 1], height=16, rough=0.55, trees=("pine_snow", "pine_snow"), rock="rock",
-                 light=(0.92, 0.95, 1, 1), ambient=(0.5, 0.52, 0.58, 1), coin_base=120, gem_base=3),
+                 light=(0.86, 0.9, 1, 1), ambient=(0.46, 0.52, 0.62, 1), coin_base=120, gem_base=3, style="Snow",
+                 air=dict(zenithColor=[0.46, 0.55, 0.68, 1], horizonColor=[0.78, 0.82, 0.88, 1],
+                          cloudColor=[0.86, 0.88, 0.92, 1], cloudCover=0.75, fogDensity=0.0011, snowfall=0.8,
+                          wind=0.4)),
     "desert": dict(scene="KX_Gameplay Desert", flags={"desert": True}, seed=37, ground=[0.86, 0.7, 0.46, 1],
                    sky=[0.85, 0.78, 0.62, 1], height=9, rough=0.45, trees=("cactus", "cactus"), rock="rock_sand",
-                   light=(1, 0.93, 0.8, 1), ambient=(0.48, 0.42, 0.36, 1), coin_base=140, gem_base=4),
+                   light=(1, 0.93, 0.8, 1), ambient=(0.48, 0.42, 0.36, 1), coin_base=140, gem_base=4, style="Desert",
+                   air=dict(zenithColor=[0.4, 0.56, 0.8, 1], horizonColor=[0.9, 0.82, 0.67, 1],
+                            cloudColor=[1, 0.97, 0.92, 1], cloudCover=0.15, fogDensity=0.0009, wind=0.5)),
 }
 
 # The ten playable levels of every environment. kill: the mission's count; timer: (min, sec);
@@ -324,9 +331,12 @@ def gameplay_scene(env):
     rnd = random.Random(e["seed"] * 1000 + 7)
     size, res = 400, 81
     ground = Ground(size, e["height"], res, e["seed"], e["rough"], 28)
+    # The ground's own layers give its colours; the terrain's colour stays for what reads it.
     world = [sun(e["light"], e["ambient"]),
+             obj("Sky", [comp("Atmosphere", e["air"])]),
              obj("Terrain", [comp("Terrain", {"size": [size, e["height"], size], "resolution": res, "seed": e["seed"],
-                                              "roughness": e["rough"], "flatRadius": 28, "color": e["ground"]}),
+                                              "roughness": e["rough"], "flatRadius": 28, "color": [1, 1, 1, 1],
+                                              "groundStyle": e["style"]}),
                              comp("TerrainCollider")], pos=[-size / 2.0, 0, -size / 2.0]),
              obj("Lake", [renderer("meshes/water")], pos=[60, 0.4, 120], scale=[50, 1, 30]) if env == "normal" else None]
     props = []

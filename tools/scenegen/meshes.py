@@ -3,12 +3,15 @@
 from .common import *  # noqa: F401,F403
 from .ui import *  # noqa: F401,F403
 
-def part(prim, pos, scale, color=None, rot=None):
+def part(prim, pos, scale, color=None, rot=None, surface=None):
+    """One primitive of a mesh file; surface "bark" or "leaves" asks the renderer for that detail."""
     p = {"primitive": prim, "position": [round(v, 4) for v in pos], "scale": [round(v, 4) for v in scale]}
     if rot:
         p["rotation"] = list(rot)
     if color:
         p["color"] = list(color)
+    if surface:
+        p["surface"] = surface
     return p
 
 

@@ -142,7 +142,7 @@ def showroom_weapon(w, id_prefix):
                        rot=[0, 90, 0], pos=[0, 1.0, 0])
 
 
-def player_rig(env, fog_far=300):
+def player_rig(env, far_clip=2500):
     """The hunter: a character controller, the view camera with the weapon, the laser sight and
     the kit's weapon. The four rifles hang under the camera; RifleRack brings out the chosen one,
     wearing what was bought for it, and gives the weapon its numbers."""
@@ -168,7 +168,7 @@ def player_rig(env, fog_far=300):
                               "controller": ref("controller", "KX_GameController")})
     # The weapon sits on the camera: the mouse (or a drag) turns the rig about the vertical and
     # pitches the camera, and a shot goes where the crosshair points.
-    cam = obj("PlayerCamera", [comp("Camera", {"fieldOfView": NORMAL_FOV, "farClipPlane": fog_far + 200, "depth": 0}),
+    cam = obj("PlayerCamera", [comp("Camera", {"fieldOfView": NORMAL_FOV, "farClipPlane": far_clip, "depth": 0}),
                                weapon, rack], [gun], id="playerCamera", tag="MainCamera", pos=[0, 1.6, 0])
     return obj("Player", [comp("CharacterController", {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]})],
                [cam], id="player", tag="Player")

@@ -56,6 +56,16 @@ void Light::Reflect(TypeBuilder<Light>& t) {
     t.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
 }
 
+void Atmosphere::Reflect(TypeBuilder<Atmosphere>& t) {
+    t.field("zenithColor", &Atmosphere::zenithColor)
+        .field("horizonColor", &Atmosphere::horizonColor)
+        .field("cloudColor", &Atmosphere::cloudColor)
+        .field("cloudCover", &Atmosphere::cloudCover)
+        .field("fogDensity", &Atmosphere::fogDensity)
+        .field("snowfall", &Atmosphere::snowfall)
+        .field("wind", &Atmosphere::wind);
+}
+
 // ---------------------------------------------------------------- MeshRenderer
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
@@ -153,6 +163,7 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
 
 KX_REGISTER(kx::Camera, kx::Component)
 KX_REGISTER(kx::Light, kx::Component)
+KX_REGISTER(kx::Atmosphere, kx::Component)
 KX_REGISTER(kx::MeshRenderer, kx::Component)
 KX_REGISTER(kx::LineRenderer, kx::Component)
 KX_REGISTER(kx::Animator, kx::Component)

@@ -44,6 +44,20 @@ public:
     static void Reflect(TypeBuilder<Light>& t);
 };
 
+// The open air of an outdoor scene: sky colours and clouds, the haze, falling snow and the wind.
+// Without one, the camera's background colour is the sky and the fog a linear ramp.
+class Atmosphere : public Component {
+public:
+    Color zenithColor{0.32f, 0.52f, 0.86f, 1};
+    Color horizonColor{0.72f, 0.8f, 0.9f, 1};  // also the colour of the haze
+    Color cloudColor = Color::white();
+    float cloudCover = 0.4f;      // 0 clear .. 1 overcast
+    float fogDensity = 0.0007f;   // per metre: at 1 km about half the colour is haze
+    float snowfall = 0;           // 0 none .. 1 heavy
+    float wind = 0.5f;            // sways plants, drifts snow and clouds
+    static void Reflect(TypeBuilder<Atmosphere>& t);
+};
+
 class MeshRenderer : public Component {
 public:
     std::shared_ptr<Mesh> mesh;

@@ -1,7 +1,9 @@
-// The draw data of one frame and the OpenGL 3.3 renderer that draws it: lit meshes with fog,
+// The draw data of one frame and the OpenGL 3.3 renderer that draws it: a sun shadow map, lit and
+// instanced meshes, layered terrain, grass and shrubs around the eye, the sky, falling snow, fog,
 // world-space lines, then the 2D UI pass. The scene fills a RenderFrame; nothing here knows the scene.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,52 @@ struct RenderFog {
     Color color{0.5f, 0.5f, 0.5f, 1};
     float start = 0;  // linear fog by distance from the camera, metres
     float end = 300;
+    // Above 0: haze that thickens with distance (1 - exp(-density * d)) instead of the linear
+    // ramp, so far animals stay visible through a scope while the horizon melts into the sky.
+    float density = 0;
+};
+
+// The sky drawn behind everything (when enabled; otherwise the clear colour shows).
+struct RenderSky {
+    bool enabled = false;
+    Color zenith{0.3f, 0.5f, 0.85f, 1};
+    Color horizon{0.7f, 0.8f, 0.9f, 1};
+    Color clouds{1, 1, 1, 1};
+    float cloudCover = 0.4f;  // 0 clear .. 1 overcast
+};
+
+enum class GroundStyle { Meadow, Snow, Desert };
+
+// The ground the grass and shrubs grow on: a height grid as the terrain has it.
+struct RenderGround {
+    std::shared_ptr<const std::vector<float>> heights;  // samples x samples, row by row along z
+    int samples = 0;
+    Vector3 origin;        // world position of sample (0, 0)
+    float sizeX = 0, sizeZ = 0;
+    float maxHeight = 1;   // the terrain's height range above the origin
+    GroundStyle style = GroundStyle::Meadow;
+    uint64_t revision = 0;  // changes when the grid does
+};
+
+// What a quality level buys: shadow map resolution and filtering, plants around the eye, and the
+// smallest on-screen size an object is still drawn at.
+struct RenderQuality {
+    int shadowMapSize = 2048;    // 0: no shadows
+    int shadowTaps = 4;          // 1: one hardware-filtered tap; 4: a wider soft edge
+    float shadowDistance = 90;   // metres around the eye that receive shadows
+    float grassDistance = 34;    // metres
+    float grassDensity = 1.2f;   // tufts per square metre (shrubs are a fixed share of it)
+    float minPixels = 0.5f;      // objects smaller than this radius on screen are skipped
+    int snowFlakes = 2500;
+    bool cloudDetail = true;
+    static RenderQuality Low();
+    static RenderQuality Medium();
+    static RenderQuality High();
+};
+
+struct RenderWeather {
+    float snowfall = 0;  // 0 none .. 1 heavy
+    float wind = 0.5f;   // sway of plants and drift of snow and clouds
 };
 
 struct RenderLight {
@@ -47,6 +95,11 @@ struct MeshDraw {
     std::shared_ptr<const TextureData> texture;  // optional, multiplied with color
     std::array<float, 2> textureScale{1, 1};
     bool lit = true;
+    bool castShadows = true;
+    // How the surface is shaded: Plain (colour and texture), Bark and Leaves (generated detail on
+    // top of the colour), Terrain (layers by height and slope from RenderFrame::ground's style).
+    enum class Surface : uint8_t { Plain, Bark, Leaves, Terrain };
+    Surface surface = Surface::Plain;
 };
 
 // A polyline drawn as a ribbon facing the camera, width in metres.
@@ -62,6 +115,11 @@ struct RenderFrame {
     Color clearColor{0.45f, 0.62f, 0.85f, 1};
     RenderFog fog;
     RenderLight light;
+    RenderSky sky;
+    RenderGround ground;  // no heights: no grass or shrubs
+    RenderQuality quality;
+    RenderWeather weather;
+    double time = 0;  // seconds, for wind and snow
     std::vector<MeshDraw> meshes;
     std::vector<LineDraw> lines;
     UiDrawList ui;  // window pixels, origin top-left
@@ -74,9 +132,12 @@ struct RenderFrame {
 };
 
 struct RenderStats {
-    int meshesDrawn = 0;
-    int meshesCulled = 0;
-    size_t triangles = 0;
+    int meshesDrawn = 0;   // mesh instances drawn in the main pass
+    int meshesCulled = 0;  // outside the view or too small to see
+    int drawCalls = 0;     // every draw call of the frame, shadow pass and UI included
+    int shadowCasters = 0;
+    int grassTufts = 0;
+    size_t triangles = 0;  // in the main pass and the UI
     int uiBatches = 0;
     int glErrors = 0;  // OpenGL errors raised while drawing this frame (0 unless something is wrong)
 };

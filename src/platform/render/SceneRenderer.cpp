@@ -8,6 +8,8 @@
 #include "platform/render/Components.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Terrain.h"
+#include "platform/render/Vegetation.h"
+#include "platform/system/System.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Gui.h"
@@ -87,9 +89,12 @@ const std::vector<SceneRenderer::PartDraw>* SceneRenderer::PartsFor(const std::s
     } else {
         for (const Mesh::Part& p : mesh->parts) {
             if (!MeshData::PrimitiveFromName(p.primitive, &type)) continue;
+            const auto surface = p.surface == "bark"     ? MeshDraw::Surface::Bark
+                                 : p.surface == "leaves" ? MeshDraw::Surface::Leaves
+                                                         : MeshDraw::Surface::Plain;
             e.parts.push_back({MeshData::SharedPrimitive(type),
                                Matrix4x4::TRS(p.position, Quaternion::Euler(p.rotation), p.scale),
-                               p.hasColor ? p.color : Color::white()});
+                               p.hasColor ? p.color : Color::white(), surface});
         }
     }
     auto& slot = parts_[mesh.get()];
@@ -97,17 +102,28 @@ const std::vector<SceneRenderer::PartDraw>* SceneRenderer::PartsFor(const std::s
     return &slot.parts;
 }
 
-std::shared_ptr<const MeshData> SceneRenderer::TerrainMesh(Terrain& terrain) {
+SceneRenderer::TerrainEntry* SceneRenderer::TerrainFor(Terrain& terrain) {
     const std::vector<float>& heights = terrain.heights();
     if (heights.empty()) return nullptr;
     TerrainEntry& e = terrains_[&terrain];
-    if (e.mesh && e.anchor == terrain.anchor() && e.revision == terrain.revision()) return e.mesh;
+    if (e.mesh && e.anchor == terrain.anchor() && e.revision == terrain.revision()) return &e;
     int n = static_cast<int>(std::lround(std::sqrt(static_cast<double>(heights.size()))));
     if (n < 2 || static_cast<size_t>(n) * static_cast<size_t>(n) != heights.size()) return nullptr;
     e.anchor = terrain.anchor();
     e.revision = terrain.revision();
     e.mesh = std::make_shared<MeshData>(MeshData::Heightfield(heights, n, n, terrain.size.x, terrain.size.z));
-    return e.mesh;
+    e.heights = std::make_shared<const std::vector<float>>(heights);
+    e.horizon.reset();
+    return &e;
+}
+
+RenderQuality SceneRenderer::CurrentQuality() const {
+    int level = qualityOverride;
+    if (level < 0) {
+        const int q = QualitySettings::GetQualityLevel();
+        level = q <= 1 ? 0 : (q <= 3 ? 1 : 2);
+    }
+    return level <= 0 ? RenderQuality::Low() : (level == 1 ? RenderQuality::Medium() : RenderQuality::High());
 }
 
 void SceneRenderer::Prune() {
@@ -145,6 +161,9 @@ void SceneRenderer::BuildScene(RenderFrame& frame) {
     frame.lines.clear();
     firstCamera_ = nullptr;
     firstLight_ = nullptr;
+    firstAtmosphere_ = nullptr;
+    terrainsSeen_.clear();
+    frame.ground = RenderGround{};
     if (++frames_ % kPruneEvery == 0) Prune();
 
     const Matrix4x4 identity = Matrix4x4::identity();
@@ -175,6 +194,62 @@ void SceneRenderer::BuildScene(RenderFrame& frame) {
     frame.fog.color = frame.clearColor;
     frame.fog.end = std::min(fogEnd, cam->farClipPlane);
     frame.fog.start = std::min(fogStart, frame.fog.end * 0.5f);
+    frame.fog.density = 0;
+    frame.sky = RenderSky{};
+    frame.weather = RenderWeather{};
+    frame.quality = CurrentQuality();
+    frame.time = World::Current().unscaledTime();
+    if (const Atmosphere* a = firstAtmosphere_) {
+        // Haze in the horizon's colour, so the far ground melts into the sky.
+        frame.clearColor = a->horizonColor;
+        frame.clearColor.a = 1;
+        frame.fog.color = frame.clearColor;
+        frame.fog.density = std::max(a->fogDensity, 0.0f);
+        frame.fog.start = 0;
+        frame.fog.end = cam->farClipPlane;
+        frame.sky.enabled = true;
+        frame.sky.zenith = a->zenithColor;
+        frame.sky.horizon = a->horizonColor;
+        frame.sky.clouds = a->cloudColor;
+        frame.sky.cloudCover = std::clamp(a->cloudCover, 0.0f, 1.0f);
+        frame.weather.snowfall = std::clamp(a->snowfall, 0.0f, 1.0f);
+        frame.weather.wind = std::max(a->wind, 0.0f);
+    }
+    // The first terrain is the ground plants grow on; with an atmosphere, far ground runs from
+    // its edges to the horizon.
+    for (const SeenTerrain& seen : terrainsSeen_) {
+        TerrainEntry* e = TerrainFor(*seen.terrain);
+        if (!e) continue;
+        const Terrain& t = *seen.terrain;
+        if (!frame.ground.heights) {
+            frame.ground.heights = e->heights;
+            frame.ground.samples = t.samples();
+            frame.ground.origin = seen.world.MultiplyPoint3x4(Vector3(0, 0, 0));
+            frame.ground.sizeX = t.size.x;
+            frame.ground.sizeZ = t.size.z;
+            frame.ground.maxHeight = t.size.y;
+            frame.ground.style = t.groundStyle;
+            frame.ground.revision = e->revision;
+        }
+        if (firstAtmosphere_) {
+            if (!e->horizon || e->horizonStyle != t.groundStyle) {
+                RenderGround g;
+                g.heights = e->heights;
+                g.samples = t.samples();
+                g.sizeX = t.size.x;
+                g.sizeZ = t.size.z;
+                g.style = t.groundStyle;
+                e->horizon = std::make_shared<MeshData>(Vegetation::HorizonRing(g, 6000));
+                e->horizonStyle = t.groundStyle;
+            }
+            MeshDraw& d = frame.meshes.emplace_back();
+            d.mesh = e->horizon;
+            d.model = seen.world;
+            d.color = t.color;
+            d.castShadows = false;
+            d.surface = MeshDraw::Surface::Terrain;
+        }
+    }
 
     ApplyLevelOfDetail(frame, cam->fieldOfView);
 
@@ -233,16 +308,23 @@ void SceneRenderer::Walk(SceneObject* o, const Matrix4x4& parentWorld, RenderFra
                 d.model = world * p.local;
                 d.color = p.color * materialColor;
                 d.texture = texture;
+                d.castShadows = mr->castShadows;
+                d.surface = p.surface;
             }
         } else if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(c)) {
             DrawSkinned(*skin, world, frame);
         } else if (auto* terrain = dynamic_cast<Terrain*>(c)) {
-            if (auto mesh = TerrainMesh(*terrain)) {
+            if (TerrainEntry* e = TerrainFor(*terrain)) {
                 MeshDraw& d = frame.meshes.emplace_back();
-                d.mesh = std::move(mesh);
+                d.mesh = e->mesh;
                 d.model = world;
                 d.color = terrain->color;
+                d.castShadows = false;
+                d.surface = MeshDraw::Surface::Terrain;
+                terrainsSeen_.push_back({terrain, world});
             }
+        } else if (auto* atmosphere = dynamic_cast<Atmosphere*>(c)) {
+            if (!firstAtmosphere_) firstAtmosphere_ = atmosphere;
         } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
             if (line->positions.size() < 2) continue;
             LineDraw& d = frame.lines.emplace_back();

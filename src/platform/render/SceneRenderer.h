@@ -12,6 +12,7 @@
 
 namespace kx {
 
+class Atmosphere;
 class Camera;
 class Light;
 class Mesh;
@@ -34,9 +35,15 @@ public:
     float lodMediumPixels = 60;
     float lodLowPixels = 16;
 
-    // Linear fog from fogStart to fogEnd metres in the sky's colour (never past the far plane).
+    // Linear fog from fogStart to fogEnd metres in the sky's colour (never past the far plane),
+    // for scenes without an Atmosphere; with one, its haze and sky.
     float fogStart = 60;
     float fogEnd = 240;
+
+    // The quality level drawn: -1 follows QualitySettings (levels 0-1 Low, 2-3 Medium, 4-5 High);
+    // 0, 1 or 2 hold Low, Medium or High whatever the settings say.
+    int qualityOverride = -1;
+    RenderQuality CurrentQuality() const;
 
     // Fills the scene part of the frame (camera, clear colour, fog, light, meshes, lines) from the
     // world; drawScene is false when no camera is active. Clears what the frame held before.
@@ -64,6 +71,7 @@ private:
         std::shared_ptr<const MeshData> mesh;
         Matrix4x4 local;
         Color color;
+        MeshDraw::Surface surface = MeshDraw::Surface::Plain;
     };
     struct PartsEntry {
         std::weak_ptr<Mesh> asset;
@@ -78,6 +86,9 @@ private:
         std::shared_ptr<Anchor> anchor;  // keeps the key's address from being reused
         uint64_t revision = 0;
         std::shared_ptr<MeshData> mesh;
+        std::shared_ptr<const std::vector<float>> heights;  // the grid the plants grow on
+        std::shared_ptr<MeshData> horizon;                  // the far ground around it
+        GroundStyle horizonStyle = GroundStyle::Meadow;
     };
     // A skinned renderer's own meshes, re-skinned every frame it is drawn.
     struct SkinEntry {
@@ -99,7 +110,7 @@ private:
     void ApplyLevelOfDetail(RenderFrame& frame, float fieldOfView) const;
     void Walk(SceneObject* object, const Matrix4x4& parentWorld, RenderFrame& frame);
     const std::vector<PartDraw>* PartsFor(const std::shared_ptr<Mesh>& mesh);
-    std::shared_ptr<const MeshData> TerrainMesh(Terrain& terrain);
+    TerrainEntry* TerrainFor(Terrain& terrain);
     void DrawSkinned(SkinnedMeshRenderer& skin, const Matrix4x4& world, RenderFrame& frame);
     void CollectUi(SceneObject* object, int canvasOrder, bool underCanvas, float alpha, int& counter);
     void DrawWidget(const UiItem& item, UiDrawList& list);
@@ -116,6 +127,12 @@ private:
     // Found during the walk.
     Camera* firstCamera_ = nullptr;  // of the highest depth, first of equals
     Light* firstLight_ = nullptr;
+    Atmosphere* firstAtmosphere_ = nullptr;
+    struct SeenTerrain {
+        Terrain* terrain;
+        Matrix4x4 world;
+    };
+    std::vector<SeenTerrain> terrainsSeen_;
 };
 
 }  // namespace kx

@@ -7,6 +7,9 @@
 namespace kx {
 
 namespace {
+[[maybe_unused]] const bool kGroundStyles =
+    RegisterEnum<GroundStyle>("GroundStyle", {{"Meadow", 0}, {"Snow", 1}, {"Desert", 2}});
+
 float Hash(int x, int z, int seed) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(z) * 668265263u +
                  static_cast<uint32_t>(seed) * 2246822519u;
@@ -75,6 +78,7 @@ void Terrain::Reflect(TypeBuilder<Terrain>& t) {
         .field("roughness", &Terrain::roughness)
         .field("flatRadius", &Terrain::flatRadius)
         .field("color", &Terrain::color)
+        .field("groundStyle", &Terrain::groundStyle)
         .method("Rebuild", &Terrain::Rebuild);
 }
 

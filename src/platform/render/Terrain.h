@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/render/FrameRenderer.h"
 #include "platform/scene/Scene.h"
 
 namespace kx {
@@ -16,7 +17,10 @@ public:
     int seed = 1;
     float roughness = 0.5f;    // share of each finer noise octave
     float flatRadius = 0;      // around the centre the ground is flat (a clearing for the player)
-    Color color{0.3f, 0.55f, 0.25f, 1};
+    Color color{0.3f, 0.55f, 0.25f, 1};  // multiplies the ground's layers
+    // Which layers cover the ground (grass, dirt and rock; snow and rock; sand, gravel and rock)
+    // and what grows on it.
+    GroundStyle groundStyle = GroundStyle::Meadow;
 
     // Height above the object's position at world x/z, on the same triangles as the terrain's
     // collider: each cell is split along its diagonal from (x0, z0) to (x1, z1). Outside the

@@ -185,6 +185,9 @@ std::shared_ptr<Mesh> AssetDatabase::LoadMesh(const std::string& name) {
             else if (k == "color") {
                 FromJson(part.color, v, ctx);
                 part.hasColor = true;
+            } else if (k == "surface") {
+                if (!v.is_string() || (v != "bark" && v != "leaves")) ctx.Fail("a surface is \"bark\" or \"leaves\"");
+                part.surface = v;
             } else ctx.Fail("unknown part property \"" + k + "\"");
         }
         m->parts.push_back(part);

@@ -51,6 +51,8 @@ public:
         Vector3 scale{1, 1, 1};
         Color color = Color::white();
         bool hasColor = false;
+        // How the renderer shades it: "" plain, "bark" or "leaves" (generated detail on the colour).
+        std::string surface;
     };
     std::string primitive;    // set for a primitive mesh
     std::vector<Part> parts;  // set for a parts file
