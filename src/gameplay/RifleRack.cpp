@@ -1,5 +1,5 @@
-// RifleRack: picks the chosen rifle when the rig is created, so its numbers are in place before any
-// first frame (the level controller's ActivePlayer then paints the gunMesh this sets).
+// RifleRack: picks the chosen rifle when the rig is created, so its numbers and paint are in place
+// before any first frame (the level controller's ActivePlayer then paints the gunMesh this sets).
 #include "gameplay/RifleRack.h"
 
 #include <string>
@@ -22,6 +22,10 @@ void RifleRack::Awake() {
         if (rifles[i].Model) rifles[i].Model->SetActive(static_cast<int>(i) == chosen);
 
     const RifleStats& r = rifles[chosen];
+    // The paint goes on the rifle's material now, before the level controller's first frame makes
+    // its own copy of it (snow and desert).
+    if (r.Model)
+        if (auto* look = r.Model->GetComponent<PlayerCustomization>()) look->checkColor();
     // The scope bought and fitted in the shop; none stored is the free one, id 0.
     scope = KeyValueStore::Current().GetInt(PlayerCustomization::AppliedKey("PlayerSpoilers", r.playerID), 0);
     if (weapon) {

@@ -150,7 +150,8 @@ def player_rig(env, far_clip=2500):
     for w in WEAPONS:
         p = "hunt%d" % w["id"]
         muzzle = p + "muzzle"
-        rifles.append(rifle_model(w, p, "Rifle%d" % w["id"], extra_kids=[
+        # The free rifle is authored shown (a fresh profile's); RifleRack swaps in another one.
+        rifles.append(rifle_model(w, p, "Rifle%d" % w["id"], active=(w["id"] == 0), extra_kids=[
             obj("Muzzle", [], id=muzzle, pos=[0, 0.04, w["length"] * 0.78]),
             obj("Laser", [comp("rayGun")], pos=[0.04, 0.0, w["length"] * 0.5])]))
         records.append({"Model": ref(p + "model"), "Muzzle": ref(muzzle), "Body": ref(p + "body", "MeshRenderer"),
