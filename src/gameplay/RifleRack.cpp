@@ -12,22 +12,25 @@
 
 using namespace kx;
 
+namespace {
+constexpr int kFactoryScope = 1;  // the hunting 4x, which every rifle comes with
+}
+
 void RifleRack::Awake() {
     if (rifles.empty()) return;
     int stored = KX_SaveData::Instance().finalPlayer();
     chosen = stored >= 0 && stored < static_cast<int>(rifles.size()) ? stored : 0;
     if (chosen != stored)
         Log::line("RifleRack: no rifle " + std::to_string(stored) + ", the hunt uses rifle 0");
+    // Shown now, the model's PlayerCustomization puts the stored paint on its material before the
+    // level controller's first frame copies that material (snow and desert).
     for (size_t i = 0; i < rifles.size(); ++i)
         if (rifles[i].Model) rifles[i].Model->SetActive(static_cast<int>(i) == chosen);
 
     const RifleStats& r = rifles[chosen];
-    // The paint goes on the rifle's material now, before the level controller's first frame makes
-    // its own copy of it (snow and desert).
-    if (r.Model)
-        if (auto* look = r.Model->GetComponent<PlayerCustomization>()) look->checkColor();
-    // The scope bought and fitted in the shop; none stored is the free one, id 0.
-    scope = KeyValueStore::Current().GetInt(PlayerCustomization::AppliedKey("PlayerSpoilers", r.playerID), 0);
+    // The scope bought and fitted in the shop; with none fitted the rifle keeps its factory scope.
+    scope = KeyValueStore::Current().GetInt(PlayerCustomization::AppliedKey("PlayerSpoilers", r.playerID),
+                                            kFactoryScope);
     if (weapon) {
         weapon->Damage = r.Damage;
         weapon->FireRate = r.FireRate;

@@ -151,7 +151,7 @@ def rifles_test():
                   {"expect": {"field": weapon + "ClipSize", "equals": w["clip"]}},
                   {"expect": {"field": weapon + "Ammo", "equals": w["clip"]}},
                   {"expect": {"field": weapon + "ReloadTime", "equals": w["reload"], "near": 1e-4}},
-                  {"expect": {"field": weapon + "ZoomFOV", "equals": scope_fovs(w)[0], "near": 1e-3}},  # no scope fitted
+                  {"expect": {"field": weapon + "ZoomFOV", "equals": scope_fovs(w)[1], "near": 1e-3}},  # none fitted: the factory 4x
                   {"expect": {"field": weapon + "FirePoint", "equals": {"path": "/Player/PlayerCamera/Gun/Rifle%d/Model/Muzzle" % i}}},
                   {"expect": {"field": weapon + "SwayAmount", "equals": w["sway"], "near": 1e-4}},
                   {"expect": {"field": weapon + "MuzzleFlash", "equals": {"path": "/Player/PlayerCamera/Gun/Rifle%d/Model/Muzzle/MuzzleFlash" % i}}},

@@ -164,7 +164,7 @@ def player_rig(env, far_clip=2500):
                              "LookRoot": ref("player"), "Damage": w["damage"], "HitForce": 200,
                              "BulletSpeed": 400, "Range": 900, "FireRate": w["rate"], "ClipSize": w["clip"],
                              "Ammo": w["clip"], "ReloadTime": w["reload"], "MouseLook": True, "LookSensitivity": 2.0,
-                             "NormalFOV": NORMAL_FOV, "ZoomFOV": scope_fovs(w)[0], "FireSound": asset("audio/gunshot")})
+                             "NormalFOV": NORMAL_FOV, "ZoomFOV": scope_fovs(w)[1], "FireSound": asset("audio/gunshot")})
     rack = comp("RifleRack", {"rifles": records, "weapon": ref("playerCamera", "Weapon"),
                               "controller": ref("controller", "KX_GameController")})
     # The weapon sits on the camera: the mouse (or a drag) turns the rig about the vertical and
