@@ -114,6 +114,9 @@ void AdmobAds::FT_CreateAndLoadRewardedAd() {
     rewardedAd->OnUserEarnedReward.Subscribe(
         [this](const std::string& type, double amount) { HandleUserEarnedReward(type, amount); });
     rewardedAd->OnAdClosed.Subscribe([this] { HandleRewardedAdClosed(); });
+    rewardedAd->OnAdFailedToShow.Subscribe([](const std::string& message) {
+        Ads1::MainThreadExecute([message] { Log::line("Rewarded ad failed to show: " + message); });
+    });
     rewardedAd->LoadAd(AdRequest{});
 }
 

@@ -7,6 +7,14 @@
 
 using namespace kx;
 
+namespace {
+// Animator parameter ids, looked up once.
+const int kWalk = kx::Animator::StringToHash("Walk");
+const int kIdle = kx::Animator::StringToHash("Idle");
+const int kRun = kx::Animator::StringToHash("Run");
+const int kAttack = kx::Animator::StringToHash("Attack");
+}  // namespace
+
 void AnimalsAttack::Update() {
     // The scene must wire the target; without one there is nothing to watch.
     if (!target) return;
@@ -80,10 +88,10 @@ void AnimalsAttack::lookAt() {
 void AnimalsAttack::attack() {
     Log::line("Attack(Attack, " + FormatBool(true) + ")");
     if (Animator* a = AnimatorObject.get()) {
-        a->SetBool("Walk", false);
-        a->SetBool("Idle", false);
-        a->SetBool("Run", false);
-        a->SetBool("Attack", true);
+        a->SetBool(kWalk, false);
+        a->SetBool(kIdle, false);
+        a->SetBool(kRun, false);
+        a->SetBool(kAttack, true);
     }
     isItAttacking = true;
     if (!followGround) {

@@ -4,18 +4,23 @@
 
 using namespace kx;
 
+namespace {
+// Animator parameter ids, looked up once.
+const int kWalk = kx::Animator::StringToHash("Walk");
+}  // namespace
+
 void Damege::FirstFrameAnimation(Animator& a) {
-    a.SetBool("Walk", true);
+    a.SetBool(kWalk, true);
 }
 
 void Damege::WalkAnimation(Animator& a) {
-    a.SetBool("Walk", true);
-    a.SetBool("Walk", false);
+    a.SetBool(kWalk, true);
+    a.SetBool(kWalk, false);
 }
 
 void Damege::IdleAnimation(Animator& a) {
-    a.SetBool("Walk", true);
-    a.SetBool("Walk", false);
+    a.SetBool(kWalk, true);
+    a.SetBool(kWalk, false);
 }
 
 KX_REGISTER(Damege, GroundCreature)

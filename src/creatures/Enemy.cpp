@@ -3,18 +3,24 @@
 
 using namespace kx;
 
+namespace {
+// Animator parameter ids, looked up once.
+const int kIdle = kx::Animator::StringToHash("Idle");
+const int kWalk = kx::Animator::StringToHash("Walk");
+}  // namespace
+
 void Enemy::FirstFrameAnimation(Animator& a) {
-    a.SetBool("Idle", true);
+    a.SetBool(kIdle, true);
 }
 
 void Enemy::WalkAnimation(Animator& a) {
-    a.SetBool("Walk", true);
-    a.SetBool("Idle", false);
+    a.SetBool(kWalk, true);
+    a.SetBool(kIdle, false);
 }
 
 void Enemy::IdleAnimation(Animator& a) {
-    a.SetBool("Idle", true);
-    a.SetBool("Walk", false);
+    a.SetBool(kIdle, true);
+    a.SetBool(kWalk, false);
 }
 
 KX_REGISTER(Enemy, GroundCreature)

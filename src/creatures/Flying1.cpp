@@ -5,6 +5,8 @@
 using namespace kx;
 
 namespace {
+// Animator parameter ids, looked up once.
+const int kFlySpeed = kx::Animator::StringToHash("flySpeed");
 constexpr float kLandingTurnSpeed = 300;
 constexpr float kMaxBank = 45;
 }  // namespace
@@ -133,7 +135,7 @@ float Flying1::ChangeAnim(float current) {
     float next = r < idleRatio ? 0.f : Random::Range(animSpeedMinMax.x, animSpeedMinMax.y);
     if (next != current) {
         if (Animator* a = animator.get()) {
-            a->SetFloat("flySpeed", next);
+            a->SetFloat(kFlySpeed, next);
             a->speed = next == 0 ? 1.f : next;
         }
     }

@@ -4,6 +4,10 @@
 using namespace kx;
 
 namespace {
+// Animator parameter ids, looked up once.
+const int kRun = kx::Animator::StringToHash("Run");
+const int kWalk = kx::Animator::StringToHash("Walk");
+const int kIdle = kx::Animator::StringToHash("Idle");
 const std::string kBulletTag = "Bullet";
 }
 
@@ -58,8 +62,12 @@ void GroundCreature::Alarm() {
 }
 
 bool GroundCreature::GroundChecking() {
-    // A collider once found stays valid until destroyed (the handle then reads empty).
-    if (!collider_) collider_ = GetComponent<Collider>();
+    // A collider once found stays valid until destroyed (the handle then reads empty); without
+    // one, look again only once components were added or removed somewhere.
+    if (!collider_ && lookedForCollider_ != SceneObject::componentVersion()) {
+        collider_ = GetComponent<Collider>();
+        lookedForCollider_ = SceneObject::componentVersion();
+    }
     Collider* col = collider_.get();
     if (!col) return false;
     if (CharacterController* cc = characterController.get(); cc && cc->isGrounded()) return true;
@@ -92,9 +100,9 @@ void GroundCreature::MoveByState(float dt) {
             break;
         case 2: {
             if (a) {
-                a->SetBool("Run", true);
-                a->SetBool("Walk", false);
-                a->SetBool("Idle", false);
+                a->SetBool(kRun, true);
+                a->SetBool(kWalk, false);
+                a->SetBool(kIdle, false);
             }
             float k = Mathf::Clamp01(dt * 15);
             Speed = RunSpeed();

@@ -47,4 +47,5 @@ private:
     void Face(float dt);
     void MoveByState(float dt);
     kx::Ref<kx::Collider> collider_;
+    std::uint64_t lookedForCollider_ = 0;
 };

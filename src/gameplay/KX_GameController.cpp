@@ -111,7 +111,7 @@ void KX_GameController::Awake() {
 }
 
 void KX_GameController::OnEnable() {
-    AudioListener::SetVolume(KeyValueStore::Current().GetFloat("audio", 1.0f));
+    KX_SoundManager::ApplyVolume();
 }
 
 void KX_GameController::Start() {
@@ -133,8 +133,7 @@ void KX_GameController::Start() {
 }
 
 void KX_GameController::SetVolium(float vol) {
-    AudioListener::SetVolume(vol);
-    KeyValueStore::Current().SetFloat("audio", vol);
+    KX_SoundManager::SetStoredVolume(vol);
 }
 
 void KX_GameController::SetLevel(float sliderValue) {
@@ -432,6 +431,12 @@ void KX_GameController::mainMenu() {
 }
 
 void KX_GameController::gamePause() {
+    // Under a result the game is already held by its dialog; a pause and resume there would
+    // set the hunt running again behind it.
+    if (outcomeShown_) {
+        Log::line("KX_GameController: gamePause ignored, the hunt is over");
+        return;
+    }
     Time::SetTimeScale(0);
     if (Game_Elements.PauseMenu) Game_Elements.PauseMenu->SetActive(true);
     if (adsManager::instance) adsManager::instance->showAds1();

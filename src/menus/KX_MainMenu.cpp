@@ -77,18 +77,18 @@ void KX_MainMenu::checkSound() {
 }
 
 void KX_MainMenu::soundOn() {
-    AudioListener::SetVolume(1);
+    KeyValueStore::Current().SetString(kSoundKey, "on");
+    KX_SoundManager::ApplyVolume();  // back to the stored volume
     SetActive(soundOffBtn, true);
     SetActive(soundOnBtn, false);
-    KeyValueStore::Current().SetString(kSoundKey, "on");
     playBtnSound();
 }
 
 void KX_MainMenu::soundOff() {
-    AudioListener::SetVolume(0);
+    KeyValueStore::Current().SetString(kSoundKey, "off");
+    KX_SoundManager::ApplyVolume();  // silence on every screen until SOUND ON
     SetActive(soundOffBtn, false);
     SetActive(soundOnBtn, true);
-    KeyValueStore::Current().SetString(kSoundKey, "off");
     playBtnSound();  // inaudible: the volume is already 0
 }
 

@@ -82,7 +82,7 @@ void KX_PlayerSelection::Start() {
     Time::SetTimeScale(1);
     AudioListener::SetPause(false);
     GetPlayerInfo();
-    AudioListener::SetVolume(KeyValueStore::Current().GetFloat("audio", 1.0f));
+    KX_SoundManager::ApplyVolume();  // the main menu's SOUND OFF holds here too
     Analytics::ProgressionEvent(Analytics::ProgressionStatus::Start, "PlayerSeletion");
 }
 
@@ -236,8 +236,7 @@ void KX_PlayerSelection::callingAds() {
 }
 
 void KX_PlayerSelection::SetVolium(float vol) {
-    AudioListener::SetVolume(vol);
-    KeyValueStore::Current().SetFloat("audio", vol);
+    KX_SoundManager::SetStoredVolume(vol);
 }
 
 void KX_PlayerSelection::playBtnSound() {

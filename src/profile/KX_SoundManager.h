@@ -25,5 +25,12 @@ public:
     // The common click: the singleton's source plays buttonMainSound once; skipped without one.
     static void PlayClick();
 
+    // One volume for every screen: the stored "audio" volume, silenced while the main menu's
+    // sound switch ("sound") is off. Stored volumes read and write clamped to [0, 1].
+    static float StoredVolume();
+    static void SetStoredVolume(float vol);  // stores it and applies it (silence stays while off)
+    static bool SoundOff();
+    static void ApplyVolume();
+
     static void Reflect(kx::TypeBuilder<KX_SoundManager>& t);
 };

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -314,6 +316,13 @@ TEST_F(GameWindowTest, AdsShowAsModalOverlaysThatTheCloseButtonEnds) {
 TEST(GameHunt, EachQualityLevelDrawsTheHuntAndHighDiffersFromLow) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";
     IgnoreLeaks(true);
+    // The hunt's score display sets the GUI's label style; later tests expect the default.
+    struct ResetGui {
+        ~ResetGui() {
+            GUI::skin() = GUISkin{};
+            Time::SetTimeScale(1);
+        }
+    } resetGui;
     std::map<std::string, Picture> shots;
     for (const char* quality : {"low", "medium", "high"}) {
         fs::path dir = TempDir(std::string("hunt-") + quality);
@@ -325,13 +334,16 @@ TEST(GameHunt, EachQualityLevelDrawsTheHuntAndHighDiffersFromLow) {
         std::string error;
         auto game = WindowedGame::Open(o, &error);
         ASSERT_NE(game, nullptr) << error;
-        // Through the opening cameras until the hunter's own camera is the main one.
-        Time::SetTimeScale(25);
+        // Through the opening cameras (sped up: the level may set its own time scale) until the
+        // hunter's own camera is the main one.
         auto hunting = [] {
             Camera* c = Camera::main();
             return Time::time() > 26 && c && c->gameObject()->name() == "PlayerCamera";
         };
-        for (int i = 0; i < 400 && !hunting(); ++i) ASSERT_TRUE(game->Step());
+        for (int i = 0; i < 600 && !hunting(); ++i) {
+            Time::SetTimeScale(25);
+            ASSERT_TRUE(game->Step());
+        }
         ASSERT_TRUE(hunting());
         Time::SetTimeScale(1);
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(game->Step());
@@ -352,7 +364,6 @@ TEST(GameHunt, EachQualityLevelDrawsTheHuntAndHighDiffersFromLow) {
         EXPECT_GT(bottomGreen, 0) << quality;
         shots[quality] = std::move(p);
         game.reset();
-        GUI::skin() = GUISkin{};  // the hunt's score display set the GUI's label style
         fs::remove_all(dir);
     }
     const Picture& low = shots["low"];
@@ -369,4 +380,28 @@ TEST(GameHunt, EachQualityLevelDrawsTheHuntAndHighDiffersFromLow) {
 }
 
 }  // namespace
+// An asynchronous scene change in the window: progress steps as the engine promises, the new
+// scene arrives, and the longest frame of the change is logged (it is measured, not asserted).
+TEST_F(GameWindowTest, AsyncSceneChangeLogsItsLongestFrame) {
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "Menu");
+    Frames(2);
+    auto op = SceneManager::LoadSceneAsync("Field");
+    ASSERT_TRUE(op);
+    std::vector<float> progress;
+    double longest = 0;
+    for (int i = 0; i < 600 && SceneManager::ActiveSceneName() != "Field"; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(game->Step());
+        longest = std::max(
+            longest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (progress.empty() || progress.back() != op->progress) progress.push_back(op->progress);
+    }
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "Field");
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(progress.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    std::printf("scene change Menu -> Field: longest frame %.1f ms\n", longest);
+}
+
 }  // namespace kx

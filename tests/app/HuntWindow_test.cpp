@@ -214,7 +214,12 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     AimAt(chest);
     weapon->ToggleZoom();
     Frames(40);
-    AimAt(chest);
+    // The deer may have walked on meanwhile: aim where its chest is now.
+    auto chestNow = [&] {
+        Transform* heart = deer->transform().Find("Heart");
+        return heart ? heart->position() : chest;
+    };
+    AimAt(chestNow());
     Frames(2);
     EXPECT_TRUE(SceneObject::Find("/Scope/ScopeOverlay")->activeInHierarchy());
     EXPECT_FALSE(SceneObject::Find("gunModel") && SceneObject::Find("gunModel")->activeSelf());
@@ -223,7 +228,7 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     // The shot: a kill, and the kill view plays.
     ActionCamera* killCam = ActionCamera::Find();
     ASSERT_NE(killCam, nullptr);
-    AimAt(chest);
+    AimAt(chestNow());
     ASSERT_TRUE(weapon->TryFire());
     Key(SDL_SCANCODE_LSHIFT, false);
     ASSERT_TRUE(RunUntil([&] { return killCam->viewing; }, 10));

@@ -226,6 +226,36 @@ TEST_F(WindowTest, TheSunCastsShadowsFromMeshesOntoTheGround) {
     window->SwapBuffers();
 }
 
+// Draw calls do not grow with what is in view: copies of a mesh share one instanced call, and
+// far copies too small to see are skipped, so a forest ten times as deep costs the same calls
+// and not ten times the triangles.
+TEST_F(WindowTest, DrawCallsStayBoundedAsTheViewGrowsDeeper) {
+    const int w = window->width(), h = window->height();
+    auto forest = [&](int rows) {
+        RenderFrame frame;
+        frame.camera.position = {0, 2, 0};
+        frame.camera.farClip = 5000;
+        for (int r = 0; r < rows; ++r)
+            for (int c = -10; c <= 10; ++c) {
+                const float z = 10.0f + static_cast<float>(r) * 20.0f;
+                frame.meshes.push_back(Draw(MeshData::SharedPrimitive(r % 2 ? PrimitiveType::Cube : PrimitiveType::Sphere),
+                                            Matrix4x4::TRS({static_cast<float>(c) * 6, 1, z}, Quaternion(), {1, 2, 1}),
+                                            {0.3f, 0.5f, 0.2f, 1}));
+            }
+        renderer->Render(frame, w, h);
+        EXPECT_EQ(renderer->stats().glErrors, 0);
+        return renderer->stats();
+    };
+    const RenderStats near = forest(20);   // 420 objects to 400 m
+    const RenderStats deep = forest(200);  // 4,200 objects to 4 km
+    EXPECT_GT(near.meshesDrawn, 300);
+    EXPECT_LE(near.drawCalls, 6);  // shadow pass and main pass, one call per mesh
+    EXPECT_EQ(deep.drawCalls, near.drawCalls);
+    EXPECT_GT(deep.meshesCulled, 2000);  // too small to see
+    EXPECT_LT(deep.triangles, near.triangles * 5);  // ten times the objects
+    window->SwapBuffers();
+}
+
 TEST_F(WindowTest, TranslatesPointerKeyAndTouchEvents) {
     window->PollEvents();  // drain whatever the window manager sent
     const int h = window->height();

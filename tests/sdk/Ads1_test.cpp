@@ -176,7 +176,8 @@ TEST_F(Ads1Manual, ShowUsesTheAdUpAndCloseNeedsAnOpenAd) {
     EXPECT_EQ(seen.Get(), (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
-TEST_F(Ads1Manual, RewardGoesToTheLastShownRewardedAd) {
+// As a real network does: one reward per video, only while it is open.
+TEST_F(Ads1Manual, RewardGoesToTheOpenRewardedAdOncePerShow) {
     EXPECT_FALSE(Sdk::RaiseEvent("ads1.reward_earned"));  // nothing shown yet
     RewardedAd ad("unit");
     Seen seen;
@@ -185,11 +186,35 @@ TEST_F(Ads1Manual, RewardGoesToTheLastShownRewardedAd) {
     ASSERT_TRUE(Sdk::RaiseEvent("ads1.load_ok rewarded"));
     EXPECT_FALSE(Sdk::RaiseEvent("ads1.reward_earned"));  // loaded but not shown
     ad.Show();
+    EXPECT_TRUE(Sdk::RaiseEvent("ads1.reward_earned"));
+    EXPECT_FALSE(Sdk::RaiseEvent("ads1.reward_earned"));  // the same video again
     ASSERT_TRUE(Sdk::RaiseEvent("ads1.closed rewarded"));
-    EXPECT_TRUE(Sdk::RaiseEvent("ads1.reward_earned"));  // the last shown one
+    EXPECT_FALSE(Sdk::RaiseEvent("ads1.reward_earned"));  // after it closed
+    ad.LoadAd(AdRequest{});
+    ASSERT_TRUE(Sdk::RaiseEvent("ads1.load_ok rewarded"));
+    ad.Show();
+    ASSERT_TRUE(Sdk::RaiseEvent("ads1.closed rewarded"));  // closed early: no reward
+    EXPECT_FALSE(Sdk::RaiseEvent("ads1.reward_earned"));
     ad.Destroy();
     EXPECT_FALSE(Sdk::RaiseEvent("ads1.reward_earned"));
-    EXPECT_EQ(seen.Get(), (std::vector<std::string>{"loaded", "opening", "closed", "reward"}));
+    EXPECT_EQ(seen.Get(), (std::vector<std::string>{"loaded", "opening", "reward", "closed", "loaded",
+                                                    "opening", "closed"}));
+}
+
+TEST_F(Ads1Manual, AShowItCannotHonourIsAnsweredWithShowFailed) {
+    RewardedAd ad("unit");
+    Seen seen;
+    Watch(ad, seen);
+    ad.OnAdFailedToShow.Subscribe([&seen](const std::string& m) { seen.Add("show_failed:" + m); });
+    ad.Show();  // nothing loaded
+    ad.LoadAd(AdRequest{});
+    ASSERT_TRUE(Sdk::RaiseEvent("ads1.load_ok rewarded"));
+    ad.Show();
+    ad.Show();  // already showing
+    ASSERT_TRUE(Sdk::RaiseEvent("ads1.closed rewarded"));
+    EXPECT_EQ(seen.Get(),
+              (std::vector<std::string>{"show_failed:The ad is not ready to be shown.", "loaded", "opening",
+                                        "show_failed:The ad is already showing.", "closed"}));
 }
 
 TEST_F(Ads1Manual, DestroyedAdDropsItsLoadAndAcceptsANewOne) {

@@ -21,9 +21,14 @@ struct RecordingListener : Ads2::InitListener, Ads2::LoadListener, Ads2::ShowLis
     void OnInitializationComplete() override { Add("init"); }
     void OnInitializationFailed(Ads2::InitError, const std::string&) override { Add("init_failed"); }
     void OnAdLoaded(const std::string& p) override { Add("loaded " + p); }
-    void OnAdFailedToLoad(const std::string& p, Ads2::LoadError, const std::string&) override { Add("load_failed " + p); }
+    void OnAdFailedToLoad(const std::string& p, Ads2::LoadError, const std::string&) override {
+        Add("load_failed " + p);
+    }
     void OnShowFailure(const std::string& p, Ads2::ShowError e, const std::string&) override {
-        Add("show_failed " + p + (e == Ads2::ShowError::NotReady ? " not_ready" : " other"));
+        Add("show_failed " + p +
+            (e == Ads2::ShowError::NotReady         ? " not_ready"
+             : e == Ads2::ShowError::AlreadyShowing ? " already_showing"
+                                                    : " other"));
     }
     void OnShowStart(const std::string& p) override { Add("start " + p); }
     void OnShowClick(const std::string& p) override { Add("click " + p); }
@@ -81,9 +86,14 @@ TEST_F(Ads2Manual, ShowEventsCarryPlacementAndCompletionState) {
 TEST_F(Ads2Manual, EventsWithNothingPendingChangeNothing) {
     RecordingListener l;
     const std::vector<std::string> refused = {
-        "ads2.loaded Rewarded_Android", "ads2.load_failed Rewarded_Android", "ads2.show_start Rewarded_Android",
-        "ads2.show_click Rewarded_Android", "ads2.show_failed Rewarded_Android",
-        "ads2.show_complete Rewarded_Android completed", "ads2.init_complete", "ads2.init_failed",
+        "ads2.loaded Rewarded_Android",
+        "ads2.load_failed Rewarded_Android",
+        "ads2.show_start Rewarded_Android",
+        "ads2.show_click Rewarded_Android",
+        "ads2.show_failed Rewarded_Android",
+        "ads2.show_complete Rewarded_Android completed",
+        "ads2.init_complete",
+        "ads2.init_failed",
     };
     for (const auto& e : refused) EXPECT_FALSE(Sdk::RaiseEvent(e)) << e;
 
@@ -102,7 +112,8 @@ TEST_F(Ads2Manual, EventsWithNothingPendingChangeNothing) {
     EXPECT_TRUE(Sdk::RaiseEvent("ads2.load_failed Rewarded_Android"));
     EXPECT_FALSE(Sdk::RaiseEvent("ads2.loaded Rewarded_Android"));  // ended
     MainThreadQueue::main().drain();
-    EXPECT_EQ(l.calls, (std::vector<std::string>{"complete Rewarded_Android completed", "load_failed Rewarded_Android"}));
+    EXPECT_EQ(l.calls, (std::vector<std::string>{"complete Rewarded_Android completed",
+                                                 "load_failed Rewarded_Android"}));
 }
 
 TEST_F(Ads2Manual, LoadResultGoesToTheLatestLoadsListener) {
@@ -130,6 +141,38 @@ TEST_F(Ads2Manual, NullListenersAreAllowed) {
     EXPECT_TRUE(Sdk::RaiseEvent("ads2.init_complete"));
     EXPECT_TRUE(Sdk::RaiseEvent("ads2.loaded P"));
     EXPECT_EQ(MainThreadQueue::main().drain(), 0u);
+}
+
+// A real network refuses a show of a placement that is already showing; the first plays on.
+TEST_F(Ads2Manual, ASecondShowOfAShowingPlacementFailsAndTheFirstPlaysOn) {
+    RecordingListener first, second;
+    Ads2::Show("Rewarded_Android", &first);
+    ASSERT_TRUE(Sdk::RaiseEvent("ads2.show_start Rewarded_Android"));
+    Ads2::Show("Rewarded_Android", &second);
+    ASSERT_TRUE(Sdk::RaiseEvent("ads2.show_complete Rewarded_Android completed"));
+    Ads2::thread().RunSync([] {});
+    MainThreadQueue::main().drain();
+    EXPECT_EQ(first.calls,
+              (std::vector<std::string>{"start Rewarded_Android", "complete Rewarded_Android completed"}));
+    EXPECT_EQ(second.calls, (std::vector<std::string>{"show_failed Rewarded_Android already_showing"}));
+}
+
+TEST_F(Ads2Auto, ASecondShowWhilePlayingFailsAndTheFirstCompletes) {
+    Sdk::SetMode(SdkMode::Auto);
+    Sdk::SetFrontEnd(true);  // the overlay stays up until closed
+    RecordingListener first, second;
+    Ads2::Load("Rewarded_Android", &first);
+    ASSERT_TRUE(WaitFor([&] { return first.calls.size() == 1; }));
+    Ads2::Show("Rewarded_Android", &first);
+    ASSERT_TRUE(WaitFor([] { return Sdk::CurrentOverlay().kind == SdkOverlay::Kind::Rewarded; }));
+    Ads2::Show("Rewarded_Android", &second);
+    ASSERT_TRUE(WaitFor([&] { return second.calls.size() == 1; }));
+    EXPECT_EQ(second.calls[0], "show_failed Rewarded_Android already_showing");
+    EXPECT_EQ(Sdk::CurrentOverlay().kind, SdkOverlay::Kind::Rewarded);  // still playing
+    Sdk::Tick(60);  // the countdown runs out, then the player closes it
+    Sdk::CloseOverlay();
+    ASSERT_TRUE(WaitFor([&] { return first.calls.size() == 3; }));
+    EXPECT_EQ(first.calls[2], "complete Rewarded_Android completed");
 }
 
 TEST_F(Ads2Auto, LoadThenShowPlaysToCompletion) {

@@ -42,7 +42,8 @@ def flush_output(check):
         with open(path, "wb") if binary else open(path, "w", encoding="utf-8") as f:
             f.write(text)
     # Files left in the generated folders by an earlier version of this script.
-    for folder in ("assets/scenes", "assets/templates", "assets/materials", "assets/meshes", "assets/textures"):
+    for folder in ("assets/scenes", "assets/templates", "assets/materials", "assets/meshes", "assets/textures",
+                   "assets/models"):
         for name in sorted(os.listdir(os.path.join(ROOT, folder))) if os.path.isdir(os.path.join(ROOT, folder)) else []:
             rel = folder + "/" + name
             if rel not in OUTPUT:

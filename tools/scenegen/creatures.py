@@ -3,6 +3,7 @@
 from .common import *  # noqa: F401,F403
 from .ui import *  # noqa: F401,F403
 from .meshes import *  # noqa: F401,F403
+from .models import bird_model, bird_zones, glb_bytes, quadruped, quadruped_zones
 
 # A ground creature is a root (tag "Enemy", character controller, animator, walking behaviour,
 # DamageManager) with one child per hit zone: the zone's model part and its collider side by side,
@@ -48,114 +49,74 @@ ENV_CREATURES = {
                "Bird": ("Vulture", [0.3, 0.24, 0.2, 1], [0.85, 0.8, 0.75, 1])},
 }
 
-EYE = [0.05, 0.05, 0.05, 1]
-HORN = [0.9, 0.86, 0.74, 1]
-FLESH = [0.78, 0.3, 0.28, 1]
-
-
-def species_meshes(kind, env, body, accent):
-    """Writes the zone meshes of one creature look; returns their asset names by zone part."""
-    s = SPECIES[kind]
-    L, H, leg, w = s["L"], s["H"], s["leg"], s["w"]
-    torso_h = H - leg
-    cy = leg + torso_h / 2
-    stem = "%s_%s" % (kind.lower(), env)
-    dark = shade(body, 0.7)
-    # Hindquarters and legs: the body zone.
-    parts = [part("cube", [0, cy, -L * 0.28], [w, torso_h, L * 0.44], body)]
-    front_legs = []
-    for lx in (-w * 0.32, w * 0.32):
-        for lz in (-L * 0.38, L * 0.34):
-            legs = parts if lz < 0 else front_legs
-            legs.append(part("cylinder", [lx, leg / 2, lz], [0.11, leg / 2, 0.11], dark))
-            legs.append(part("cube", [lx, 0.04, lz + 0.02], [0.12, 0.08, 0.14], EYE))
-    parts.append(part("cube", [0, cy - torso_h * 0.3, -L * 0.05], [w * 0.9, torso_h * 0.35, L * 0.9], accent))
-    if s.get("tail"):
-        parts.append(part("cube", [0, cy + 0.05, -L * 0.56], [0.1, 0.1, 0.4], body, rot=[-30, 0, 0]))
-    else:
-        parts.append(part("cube", [0, cy + torso_h * 0.3, -L * 0.52], [0.12, 0.14, 0.1], accent))
-    m_body = pending_mesh(stem + "_body", parts)
-    # Lungs: the middle of the chest; heart: the front of the chest, low.
-    m_lungs = pending_mesh(stem + "_lungs", [part("cube", [0, cy, L * 0.06], [w * 1.02, torso_h, L * 0.24], body)])
-    m_heart = pending_mesh(stem + "_heart", [part("cube", [0, cy, L * 0.32], [w * 0.98, torso_h, L * 0.28], body),
-                                          part("cube", [0, cy - torso_h * 0.32, L * 0.32],
-                                               [w * 0.9, torso_h * 0.3, L * 0.26], accent)])
-    # Head and neck: head zone; the top of the skull: brain zone.
-    hs = s["head"]
-    hz = L * 0.46 + s["neck"] * 0.5 + hs * 0.5
-    hy = H + s["neck"] * 0.55
-    neck_part = part("cube", [0, (H + hy) / 2, L * 0.46 + s["neck"] * 0.3], [w * 0.45, hy - H + torso_h * 0.5, 0.22], body)
-    head_parts = [part("cube", [0, hy, hz], [hs * 0.8, hs * 0.7, hs * 1.3], body),
-                  part("cube", [0, hy - hs * 0.1, hz + hs * 0.7], [hs * 0.55, hs * 0.45, hs * 0.35], dark),
-                  part("cube", [hs * 0.42, hy + hs * 0.1, hz + hs * 0.25], [0.04, 0.06, 0.06], EYE),
-                  part("cube", [-hs * 0.42, hy + hs * 0.1, hz + hs * 0.25], [0.04, 0.06, 0.06], EYE)]
-    if s.get("tusks"):
-        for tx in (-hs * 0.3, hs * 0.3):
-            head_parts.append(part("cube", [tx, hy - hs * 0.25, hz + hs * 0.75], [0.05, 0.14, 0.05], HORN, rot=[-20, 0, 0]))
-    if s.get("ears"):
-        for tx in (-hs * 0.28, hs * 0.28):
-            head_parts.append(part("cube", [tx, hy + hs * 0.5, hz - hs * 0.2], [0.08, 0.18, 0.06], dark))
-    m_head = pending_mesh(stem + "_head", head_parts)
-    brain_parts = [part("cube", [0, hy + hs * 0.45, hz - hs * 0.1], [hs * 0.7, hs * 0.22, hs * 0.7], body)]
-    if s.get("antlers"):
-        for side in (-1, 1):
-            brain_parts += [part("cylinder", [side * 0.12, hy + hs * 0.8, hz - hs * 0.15], [0.04, 0.22, 0.04], HORN, rot=[0, 0, side * 25]),
-                            part("cylinder", [side * 0.24, hy + hs * 1.15, hz - hs * 0.05], [0.035, 0.15, 0.035], HORN, rot=[30, 0, side * 50]),
-                            part("cylinder", [side * 0.2, hy + hs * 1.2, hz - hs * 0.3], [0.03, 0.12, 0.03], HORN, rot=[-30, 0, side * 15])]
-    m_brain = pending_mesh(stem + "_brain", brain_parts)
-    m_neck = pending_mesh(stem + "_neck", [neck_part])
-    m_legs = pending_mesh(stem + "_legs", front_legs)
-    geo = {"cy": cy, "torso_h": torso_h, "hy": hy, "hz": hz, "hs": hs,
-           "neck": (neck_part["position"], neck_part["scale"])}
-    return {"body": m_body, "lungs": m_lungs, "heart": m_heart, "head": m_head, "brain": m_brain,
-            "neck": m_neck, "legs": m_legs}, geo
-
-
-def pending_mesh(name, parts):
-    return (name, parts)
 
 
 # Each zone names its creature's health component. Looking it up from the zone would search from the
 # top of the zone's hierarchy, which for a creature placed inside a level is the level's root.
 SELF_HEALTH = {"ref": "__self__", "component": "DamageManager"}
 
-
-def zone(name, code, mesh, collider, mult=1.0, tag=None):
-    """A hit zone placed at its collider's centre, its model part and collider around that point,
-    so the zone's position is the point to aim at."""
-    centre = collider["fields"]["center"]
-    mesh_name, parts = mesh
-    shifted = []
-    for p in parts:
-        q = dict(p)
-        q["position"] = [round(p["position"][k] - centre[k], 4) for k in range(3)]
-        shifted.append(q)
-    collider = copy.deepcopy(collider)
-    collider["fields"]["center"] = [0, 0, 0]
-    return obj(name, [renderer(mesh_file(mesh_name, shifted)), collider,
-                      comp("Hit_Body", {"Suffix": code, "DamageMult": mult, "Sounds": [asset("audio/hit_thud")], "damageManage": SELF_HEALTH})],
-               tag=tag, pos=centre)
+# Hit zones by name: (zone code, damage multiplier, tag). The neck and the legs are body shots.
+ZONE_RULES = {
+    "Body": (ZONE_BODY, 1.0, None), "Lungs": (ZONE_LUNGS, 1.5, None), "Heart": (ZONE_HEART, 2.5, None),
+    "Head": (ZONE_HEAD, 2.0, "Head"), "Brain": (ZONE_BRAIN, 4.0, None), "Neck": (ZONE_BODY, 1.0, None),
+    "FrontLegL": (ZONE_BODY, 1.0, None), "FrontLegR": (ZONE_BODY, 1.0, None),
+    "HindLegL": (ZONE_BODY, 1.0, None), "HindLegR": (ZONE_BODY, 1.0, None),
+    "WingL": (ZONE_BODY, 1.0, None), "WingR": (ZONE_BODY, 1.0, None),
+}
+ZONE_ORDER = ["Body", "Lungs", "Heart", "Head", "Brain", "Neck", "FrontLegL", "FrontLegR", "HindLegL", "HindLegR",
+              "WingL", "WingR"]
 
 
-def ground_zones(kind, meshes, geo):
-    s = SPECIES[kind]
-    L, w, leg = s["L"], s["w"], s["leg"]
-    cy, th, hy, hz, hs = geo["cy"], geo["torso_h"], geo["hy"], geo["hz"], geo["hs"]
-    return [
-        zone("Body", ZONE_BODY, meshes["body"], box_collider([0, (cy + th / 2) / 2 + 0.02, -L * 0.25],
-                                                             [w * 1.05, cy + th / 2 - 0.04, L * 0.5])),
-        zone("Lungs", ZONE_LUNGS, meshes["lungs"], box_collider([0, cy, L * 0.06], [w * 1.06, th, L * 0.24]), 1.5),
-        zone("Heart", ZONE_HEART, meshes["heart"], box_collider([0, cy, L * 0.32], [w * 1.04, th, L * 0.28]), 2.5),
-        zone("Head", ZONE_HEAD, meshes["head"], box_collider([0, hy - hs * 0.1, hz + hs * 0.1],
-                                                             [hs * 0.9, hs * 0.75, hs * 1.7]), 2.0, tag="Head"),
-        zone("Brain", ZONE_BRAIN, meshes["brain"], box_collider([0, hy + hs * 0.48, hz - hs * 0.1],
-                                                                [hs * 0.8, hs * 0.3, hs * 0.8]), 4.0),
-        # The neck and the front legs are body shots: without these zones a shot that looks on
-        # target there passed through the animal.
-        zone("Neck", ZONE_BODY, meshes["neck"], box_collider(geo["neck"][0], [v * 1.05 for v in geo["neck"][1]])),
-        zone("FrontLegs", ZONE_BODY, meshes["legs"], box_collider([0, leg / 2, L * 0.34 + 0.01],
-                                                                  [w * 0.64 + 0.14, leg, 0.16])),
-    ]
+_MODELS = {}
+
+
+def creature_model(kind, env):
+    """Writes models/<kind>_<env>.glb once; returns its asset name and its hit zones
+    {name: (bone, centre, size)} measured on the model's rest pose."""
+    key = (kind, env)
+    if key not in _MODELS:
+        display, body, accent = ENV_CREATURES[env][kind]
+        if kind == "Bird":
+            sk, mb, colors, clips = bird_model(env, (body, accent))
+            zones = bird_zones(sk, mb)
+        else:
+            sk, mb, colors, clips, dims = quadruped(kind, env, SPECIES[kind], (body, accent))
+            zones = quadruped_zones(sk, mb, SPECIES[kind], dims)
+        name = "%s_%s" % (kind.lower(), env)
+        write_bytes("models/%s.glb" % name, glb_bytes(sk, mb, colors, clips, name))
+        _MODELS[key] = ("models/" + name, zones)
+    return _MODELS[key]
+
+
+def model_components(model, states=None, fade=None):
+    f = {}
+    if states is not None:
+        f["states"] = states
+    if fade is not None:
+        f["fade"] = fade
+    return [comp("SkinnedMeshRenderer", {"model": asset(model)}), comp("Animator", f or None)]
+
+
+def zone_objects(zones, live):
+    """One child per hit zone, placed around the model's rest pose and kept on its bone. A dead
+    body's parts carry the same names (the pose copy and the kill view find them by name) but no
+    collider."""
+    kids = []
+    for name in ZONE_ORDER:
+        if name not in zones:
+            continue
+        bone, centre, size = zones[name]
+        code, mult, tag = ZONE_RULES[name]
+        comps = [comp("FollowBone", {"bone": bone})]
+        if live:
+            comps = [box_collider([0, 0, 0], size),
+                     comp("Hit_Body", {"Suffix": code, "DamageMult": mult, "Sounds": [asset("audio/hit_thud")],
+                                       "damageManage": SELF_HEALTH})] + comps
+        kids.append(obj(name, comps, tag=tag, pos=centre))
+    return kids
+
+
+DEATH_STATES = [{"clip": "Death", "loop": False}]
 
 
 def attacked_event():
@@ -171,26 +132,25 @@ def ground_creature(kind, env, name_override=None, patrol=120.0, player_id=None,
     """The object tree of a ground creature. Predators (no walker) charge `player_id` when given."""
     display, body, accent = ENV_CREATURES[env][kind]
     s = SPECIES[kind]
-    meshes, geo = species_meshes(kind, env, body, accent)
-    zones = ground_zones(kind, meshes, geo)
+    model, zones = creature_model(kind, env)
     if for_dead:
-        # The dead body: the zone models lying on their side under "Fallen", a child the living
-        # creature does not have, so copying the creature's pose moves the body but keeps it down.
-        kids = []
-        for z in zones:
-            z = copy.deepcopy(z)
-            z["components"] = [c for c in z["components"] if c["type"] == "MeshRenderer"]
-            kids.append(z)
-        return obj(name_override or display + " (dead)", [comp("DeadBody_")],
-                   [obj("Fallen", [], kids, pos=[0, s["w"] * 0.5, 0], rot=[0, 0, 90])])
+        # The dead body starts in the pose of the kill (copied onto its bones) and falls onto its side.
+        return obj(name_override or display + " (dead)", [comp("DeadBody_")] + model_components(model, DEATH_STATES, 0.15),
+                   zone_objects(zones, live=False))
     radius = min(0.45, s["w"] * 0.5)
     height = max(s["H"], radius * 2 + 0.1)
     comps = [comp("CharacterController", {"radius": radius, "height": height, "center": [0, height / 2, 0],
-                                          "slopeLimit": 50, "stepOffset": 0.3}),
-             comp("Animator"),
-             comp("AudioSource", {"clip": asset(s["call"]), "playOnAwake": False, "volume": 0.8}),
-             comp("DamageManager", {"hp": s["hp"], "GiveScore": s["score"], "DeadBodyLifeTime": 60,
-                                    "deadbody": [{"template": "templates/%s_%s_Dead" % (kind, env)}]})]
+                                          "slopeLimit": 50, "stepOffset": 0.3})]
+    # Damege walkers end every frame with "Walk" false, walking or standing, so their gait is the
+    # clip they fall back to.
+    states = None
+    if s["walker"] == "Damege":
+        states = [{"clip": "Attack", "when": "Attack"}, {"clip": "Run", "when": "Run"}, {"clip": "Idle", "when": "Idle"},
+                  {"clip": "Walk"}]
+    comps += model_components(model, states)
+    comps += [comp("AudioSource", {"clip": asset(s["call"]), "playOnAwake": False, "volume": 0.8}),
+              comp("DamageManager", {"hp": s["hp"], "GiveScore": s["score"], "DeadBodyLifeTime": 60,
+                                     "deadbody": [{"template": "templates/%s_%s_Dead" % (kind, env)}]})]
     # A hit that does not kill: a flinch, a cry and a limp.
     comps.append(comp("HitReaction", {"FlinchDegrees": 25, "LimpFactor": 0.55}))
     if s["walker"]:
@@ -205,47 +165,28 @@ def ground_creature(kind, env, name_override=None, patrol=120.0, player_id=None,
                                             "stalkDistance": 160, "stalkSpeed": 3.2, "alertOnShot": True,
                                             "followGround": True, "reachDistance": 2.5,
                                             "OnReachTarget": events([attacked_event()])}))
-    return obj(name_override or display, comps, zones, tag="Enemy", layer=CREATURE_LAYER)
+    return obj(name_override or display, comps, zone_objects(zones, live=True), tag="Enemy", layer=CREATURE_LAYER)
 
 
-def bird_meshes(env):
-    display, body, accent = ENV_CREATURES[env]["Bird"]
-    stem = "bird_%s" % env
-    m_body = mesh_file(stem + "_body", [
-        part("sphere", [0, 0, 0], [0.35, 0.3, 0.6], body),
-        part("cube", [0.45, 0.05, 0], [0.6, 0.04, 0.3], accent, rot=[0, 0, 8]),
-        part("cube", [-0.45, 0.05, 0], [0.6, 0.04, 0.3], accent, rot=[0, 0, -8]),
-        part("cube", [0, 0.02, -0.4], [0.25, 0.04, 0.25], accent)])
-    m_head = mesh_file(stem + "_head", [
-        part("sphere", [0, 0.12, 0.38], [0.22, 0.22, 0.22], body),
-        part("cube", [0, 0.1, 0.52], [0.06, 0.06, 0.12], [0.9, 0.7, 0.2, 1]),
-        part("cube", [0.08, 0.16, 0.45], [0.03, 0.03, 0.03], EYE),
-        part("cube", [-0.08, 0.16, 0.45], [0.03, 0.03, 0.03], EYE)])
-    return display, m_body, m_head
+BIRD_STATES = [{"clip": "Fly", "when": "flySpeed", "speedBy": "flySpeed"}, {"clip": "Glide"}]
 
 
 def bird(env, name, home_id, ring_id, pos, land=False, delay=0.0, dead=False):
-    display, m_body, m_head = bird_meshes(env)
-    zones = [obj("Body", [renderer(m_body), sphere_collider([0, 0, 0], 0.35),
-                          comp("Hit_Body", {"Suffix": ZONE_BODY, "DamageMult": 1, "Sounds": [asset("audio/hit_thud")], "damageManage": SELF_HEALTH})]),
-             obj("Head", [renderer(m_head), sphere_collider([0, 0.12, 0.4], 0.14),
-                          comp("Hit_Body", {"Suffix": ZONE_HEAD, "DamageMult": 2, "Sounds": [asset("audio/hit_thud")], "damageManage": SELF_HEALTH})], tag="Head")]
+    model, zones = creature_model("Bird", env)
     if dead:
-        for z in zones:
-            z["components"] = [c for c in z["components"] if c["type"] == "MeshRenderer"]
-        return obj(name, [comp("DeadBody_")], [obj("Fallen", [], zones, pos=[0, 0.15, 0], rot=[0, 0, 90])])
-    comps = [comp("Rigidbody", {"mass": 2, "useGravity": False}),
-             comp("Animator"),
-             comp("AudioSource", {"clip": asset("audio/bird_chirp"), "playOnAwake": False, "volume": 0.6}),
-             comp("DamageManager", {"hp": 30, "GiveScore": 15, "DeadBodyLifeTime": 30,
-                                    "deadbody": [{"template": "templates/Bird_%s_Dead" % env}]}),
-             comp("Flying1", {"idleSpeed": 6, "turnSpeed": 90, "switchSeconds": 1.5, "idleRatio": 0.3,
-                              "animSpeedMinMax": [0.6, 1.4], "moveSpeedMinMax": [7, 12],
-                              "changeAnimEveryFromTo": [2, 6], "changeTargetEveryFromTo": [1.5, 4],
-                              "homeTarget": ref(home_id), "flyingTarget": ref(ring_id),
-                              "radiusMinMax": [12, 30], "yMinMax": [pos[1] - 8, pos[1] + 12],
-                              "returnToBase": bool(land), "randomBaseOffset": 0.5, "delayStart": delay})]
-    return obj(name, comps, zones, tag="Enemy", pos=pos, layer=CREATURE_LAYER)
+        return obj(name, [comp("DeadBody_")] + model_components(model, DEATH_STATES, 0.1), zone_objects(zones, live=False))
+    comps = [comp("Rigidbody", {"mass": 2, "useGravity": False})]
+    comps += model_components(model, BIRD_STATES, 0.3)
+    comps += [comp("AudioSource", {"clip": asset("audio/bird_chirp"), "playOnAwake": False, "volume": 0.6}),
+              comp("DamageManager", {"hp": 30, "GiveScore": 15, "DeadBodyLifeTime": 30,
+                                     "deadbody": [{"template": "templates/Bird_%s_Dead" % env}]}),
+              comp("Flying1", {"idleSpeed": 6, "turnSpeed": 90, "switchSeconds": 1.5, "idleRatio": 0.3,
+                               "animSpeedMinMax": [0.6, 1.4], "moveSpeedMinMax": [7, 12],
+                               "changeAnimEveryFromTo": [2, 6], "changeTargetEveryFromTo": [1.5, 4],
+                               "homeTarget": ref(home_id), "flyingTarget": ref(ring_id),
+                               "radiusMinMax": [12, 30], "yMinMax": [pos[1] - 8, pos[1] + 12],
+                               "returnToBase": bool(land), "randomBaseOffset": 0.5, "delayStart": delay})]
+    return obj(name, comps, zone_objects(zones, live=True), tag="Enemy", pos=pos, layer=CREATURE_LAYER)
 
 
 def resolve_self(o, own_id):
@@ -267,15 +208,10 @@ def write_creature_templates():
                                                              None, None, [0, 0, 0], dead=True))
 
 
-def display_model(creature):
-    """The zone models of a creature without its behaviours or colliders (a menu decoration)."""
-    kids = []
-    for z in creature["children"]:
-        z = copy.deepcopy(z)
-        z["components"] = [c for c in z["components"] if c["type"] == "MeshRenderer"]
-        z.pop("tag", None)
-        kids.append(z)
-    return kids
+def display_model(kind, env):
+    """The components of a creature's model without its behaviours or zones (a menu decoration)."""
+    model, _ = creature_model(kind, env)
+    return model_components(model)
 
 
 def inline_creature(kind, env, name, pos, rot_y=0.0, patrol=120.0, player_id=None):

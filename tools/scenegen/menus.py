@@ -7,6 +7,10 @@ from .creatures import *  # noqa: F401,F403
 from .rig import *  # noqa: F401,F403
 from .scenes import *  # noqa: F401,F403
 
+# What the shop's daily bonus pays for one video a day.
+DAILY_BONUS_COINS = 250
+
+
 def splash_scene():
     ui = canvas("SplashCanvas", [
         full_panel("Background", [0.05, 0.09, 0.06, 1]),
@@ -46,7 +50,7 @@ def main_menu_scene():
         sun(),
         terrain_obj(300, 7, 0.55, 30, [0.3, 0.5, 0.26, 1], height=14),
         obj("Stand", [renderer("meshes/stand")], pos=[0, 0, 0], id="menuStand"),
-        obj("DisplayDeer", [], display_model(ground_creature("Deer", "normal", "Deer")),
+        obj("DisplayDeer", display_model("Deer", "normal"), [],
             pos=[0, 0.85, 0], rot=[0, 210, 0], scale=[1.2, 1.2, 1.2]),
         # Placed at yaw +40 and pitch 12, the angles the orbit starts from, so the view does not
         # swing when the menu opens; it turns only while the player drags.
@@ -88,10 +92,13 @@ def main_menu_scene():
                   "that pays the coins once more and adds gems.", 0, 50, 720, 90, 24, C_DIM),
             panel("Bonus", 0, -70, 720, 120, C_PANEL2, [
                 label("Caption", "DAILY BONUS", -190, 20, 300, 40, 28, C_GOLD, "MiddleLeft", True),
-                label("Result", "Watch a video for a cash boost", -190, -24, 320, 40, 22, C_DIM, "MiddleLeft",
-                      id="bonusLabel"),
-                button("Watch", "WATCH VIDEO", 190, 0, 260, 70, [ev("shopBonus", "Reward", "testReward")], C_BLUE, 26)],
-                id="shopBonus", extra=[comp("testReward", {"cashs": ref("bonusLabel", "Text")})]),
+                label("Status", "Watch a video for %d coins" % DAILY_BONUS_COINS, -170, -24, 360, 40, 22, C_DIM,
+                      "MiddleLeft", id="bonusLabel"),
+                button("Watch", "WATCH VIDEO", 190, 0, 260, 70, [ev("shopBonus", "Watch", "KX_DailyBonus")], C_BLUE, 26,
+                       id="bonusWatch")],
+                id="shopBonus", extra=[comp("KX_DailyBonus", {"Coins": DAILY_BONUS_COINS,
+                                                              "statusText": ref("bonusLabel", "Text"),
+                                                              "watchButton": ref("bonusWatch", "Button")})]),
             button("Showroom", "TO THE SHOWROOM", -150, -205, 300, 72, [ev(M, "PlayBtn", "KX_MainMenu")], C_GREEN, 28),
             button("Close", "CLOSE", 170, -205, 220, 72, [click(), show("shopPanel", False)], C_GREY, 28),
         ])], id="shopPanel")

@@ -67,38 +67,39 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::FromBasis(Vector3 r, Vector3 u, Vector3 f) {
-    // Rotation matrix with columns r, u, f; m[row][col].
-    double m00 = r.x, m10 = r.y, m20 = r.z;
-    double m01 = u.x, m11 = u.y, m21 = u.z;
-    double m02 = f.x, m12 = f.y, m22 = f.z;
-    double trace = m00 + m11 + m22;
-    double x, y, z, w;
+    // Rotation matrix with columns r, u, f; m[row][col]. Float is plenty here (the result is
+    // normalised, and every creature turns this way each frame): one square root, one division.
+    const float m00 = r.x, m10 = r.y, m20 = r.z;
+    const float m01 = u.x, m11 = u.y, m21 = u.z;
+    const float m02 = f.x, m12 = f.y, m22 = f.z;
+    const float trace = m00 + m11 + m22;
+    float x, y, z, w;
     if (trace > 0) {
-        double s = std::sqrt(trace + 1.0) * 2.0;
-        w = 0.25 * s;
-        x = (m21 - m12) / s;
-        y = (m02 - m20) / s;
-        z = (m10 - m01) / s;
+        const float root = std::sqrt(trace + 1.0f), k = 0.5f / root;
+        w = 0.5f * root;
+        x = (m21 - m12) * k;
+        y = (m02 - m20) * k;
+        z = (m10 - m01) * k;
     } else if (m00 > m11 && m00 > m22) {
-        double s = std::sqrt(1.0 + m00 - m11 - m22) * 2.0;
-        w = (m21 - m12) / s;
-        x = 0.25 * s;
-        y = (m01 + m10) / s;
-        z = (m02 + m20) / s;
+        const float root = std::sqrt(1.0f + m00 - m11 - m22), k = 0.5f / root;
+        w = (m21 - m12) * k;
+        x = 0.5f * root;
+        y = (m01 + m10) * k;
+        z = (m02 + m20) * k;
     } else if (m11 > m22) {
-        double s = std::sqrt(1.0 + m11 - m00 - m22) * 2.0;
-        w = (m02 - m20) / s;
-        x = (m01 + m10) / s;
-        y = 0.25 * s;
-        z = (m12 + m21) / s;
+        const float root = std::sqrt(1.0f + m11 - m00 - m22), k = 0.5f / root;
+        w = (m02 - m20) * k;
+        x = (m01 + m10) * k;
+        y = 0.5f * root;
+        z = (m12 + m21) * k;
     } else {
-        double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0;
-        w = (m10 - m01) / s;
-        x = (m02 + m20) / s;
-        y = (m12 + m21) / s;
-        z = 0.25 * s;
+        const float root = std::sqrt(1.0f + m22 - m00 - m11), k = 0.5f / root;
+        w = (m10 - m01) * k;
+        x = (m02 + m20) * k;
+        y = (m12 + m21) * k;
+        z = 0.5f * root;
     }
-    return Normalize(FromDoubles(x, y, z, w));
+    return Normalize({x, y, z, w});
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
@@ -141,6 +142,12 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 }
 
 Quaternion Quaternion::Normalize(Quaternion q) {
+    // Float with one division in the usual range; double where the squares would leave float's.
+    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (n2 > 1e-20f && n2 < 1e30f) {
+        const float k = 1.0f / std::sqrt(n2);
+        return {q.x * k, q.y * k, q.z * k, q.w * k};
+    }
     double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
     if (n < 1e-12) return identity();
     return FromDoubles(q.x / n, q.y / n, q.z / n, q.w / n);

@@ -187,7 +187,7 @@ Collider* PhysicsSystem::ColliderOf(std::uint64_t key) const {
 }
 
 void PhysicsSystem::Step(float dt) {
-    SyncTransforms();
+    SyncChanged();
     const Vector3 g = world_->GetGravity();
     for (size_t i = 0; i < rigidbodies_.size(); ++i) {
         Rigidbody* rb = rigidbodies_[i];

@@ -39,7 +39,7 @@ public:
     // is new, moves the colliders whose transforms were written since the last sync, and looks at
     // every collider only when some setting (a shape, a layer, a Rigidbody's mass...) was edited.
     void SyncChanged();
-    // One fixed step: sync, simulate, write back bodies, deliver trigger enters.
+    // One fixed step: sync what changed, simulate, write back bodies, deliver trigger enters.
     void Step(float dt);
 
     std::uint64_t NewKey() { return ++lastKey_; }

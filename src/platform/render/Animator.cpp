@@ -19,10 +19,10 @@ const std::vector<AnimatorState>& DefaultStates() {
 
 bool Animator::Holds(const std::string& parameter) const {
     if (parameter.empty()) return true;
-    auto it = params_.find(parameter);
-    if (it == params_.end()) return false;
-    if (auto* b = std::get_if<bool>(&it->second)) return *b;
-    return std::get<float>(it->second) > 0;
+    const Value_* v = Find(StringToHash(parameter));
+    if (!v) return false;
+    if (auto* b = std::get_if<bool>(v)) return *b;
+    return std::get<float>(*v) > 0;
 }
 
 float Animator::Value(const std::string& parameter) const {
@@ -40,7 +40,11 @@ const AnimatorState* Animator::Choose(const Model& model) const {
 void Animator::LateUpdate() { Advance(Time::deltaTime()); }
 
 void Animator::Advance(float dt) {
-    SkinnedMeshRenderer* skin = GetComponent<SkinnedMeshRenderer>();
+    if (skinLookedAt_ != SceneObject::componentVersion()) {
+        skin_ = GetComponent<SkinnedMeshRenderer>();
+        skinLookedAt_ = SceneObject::componentVersion();
+    }
+    auto* skin = static_cast<SkinnedMeshRenderer*>(skin_);
     if (!skin || !skin->model) return;
     const Model& model = *skin->model;
     const auto& bones = skin->bones();
@@ -68,6 +72,7 @@ void Animator::Advance(float dt) {
         fadeTotal_ = fadeLeft_ = std::max(fade, 0.0f);
     } else {
         time_ += dt * speed * Value(state->speedBy);
+        fadeLeft_ -= dt;
     }
     if (clip->length > 0) {
         if (loop_) {
@@ -81,6 +86,7 @@ void Animator::Advance(float dt) {
     }
 
     model.Sample(*clip, time_, pose_);
+    // The frame that switches clips still shows the pose it fades from.
     if (fadeLeft_ > 0 && fadeTotal_ > 0 && from_.size() == pose_.size()) {
         float w = 1 - fadeLeft_ / fadeTotal_;
         for (size_t i = 0; i < pose_.size(); ++i) {
@@ -88,7 +94,6 @@ void Animator::Advance(float dt) {
             pose_[i].rotation = Quaternion::LerpUnclamped(from_[i].rotation, pose_[i].rotation, w);
             pose_[i].scale = Vector3::LerpUnclamped(from_[i].scale, pose_[i].scale, w);
         }
-        fadeLeft_ -= dt;
     }
     for (size_t i = 0; i < bones.size() && i < pose_.size(); ++i) {
         SceneObject* b = bones[i].get();

@@ -2,6 +2,8 @@
 #include "platform/render/Components.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/ui/Gui.h"
 
@@ -110,38 +112,71 @@ void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
 
 // ---------------------------------------------------------------- Animator
 
-bool Animator::GetBool(const std::string& name) const {
-    auto it = params_.find(name);
-    if (it == params_.end()) return false;
-    if (auto* b = std::get_if<bool>(&it->second)) return *b;
-    return std::get<float>(it->second) != 0;
+namespace {
+// Parameter names and their ids, handed out in order of first use (a worker thread may build
+// animators too).
+struct ParameterNames {
+    std::mutex mutex;
+    std::unordered_map<std::string, int> ids;
+    std::vector<std::string> names;
+};
+ParameterNames& Names() {
+    static ParameterNames n;
+    return n;
+}
+std::string NameOf(int id) {
+    ParameterNames& n = Names();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    return id >= 0 && id < static_cast<int>(n.names.size()) ? n.names[id] : std::string();
+}
+}  // namespace
+
+int Animator::StringToHash(const std::string& name) {
+    ParameterNames& n = Names();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    auto [it, added] = n.ids.try_emplace(name, static_cast<int>(n.names.size()));
+    if (added) n.names.push_back(name);
+    return it->second;
 }
 
-float Animator::GetFloat(const std::string& name) const {
-    auto it = params_.find(name);
-    if (it == params_.end()) return 0;
-    if (auto* f = std::get_if<float>(&it->second)) return *f;
-    return std::get<bool>(it->second) ? 1.f : 0.f;
+bool Animator::GetBool(int id) const {
+    const Value_* v = Find(id);
+    if (!v) return false;
+    if (auto* b = std::get_if<bool>(v)) return *b;
+    return std::get<float>(*v) != 0;
+}
+
+float Animator::GetFloat(int id) const {
+    const Value_* v = Find(id);
+    if (!v) return 0;
+    if (auto* f = std::get_if<float>(v)) return *f;
+    return std::get<bool>(*v) ? 1.f : 0.f;
+}
+
+std::map<std::string, std::variant<bool, float>> Animator::parameters() const {
+    std::map<std::string, std::variant<bool, float>> out;
+    for (const Param& p : params_) out[NameOf(p.id)] = p.value;
+    return out;
 }
 
 bool Animator::GetDynamicMember(const std::string& name, nlohmann::json& out) const {
-    auto it = params_.find(name);
-    if (it == params_.end()) {
+    const Value_* v = Find(StringToHash(name));
+    if (!v) {
         out = false;  // never set: reads false (and compares equal to 0)
         return true;
     }
-    if (auto* b = std::get_if<bool>(&it->second))
+    if (auto* b = std::get_if<bool>(v))
         out = *b;
     else
-        out = std::get<float>(it->second);
+        out = std::get<float>(*v);
     return true;
 }
 
 bool Animator::SetDynamicMember(const std::string& name, const nlohmann::json& v) {
     if (v.is_boolean())
-        params_[name] = v.get<bool>();
+        SetBool(name, v.get<bool>());
     else if (v.is_number())
-        params_[name] = v.get<float>();
+        SetFloat(name, v.get<float>());
     else
         return false;
     return true;
@@ -153,10 +188,10 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
         .field("fade", &Animator::fade)
         .property("currentClip", [](Animator& a) { return a.currentClip(); }, nullptr)
         .property("clipTime", [](Animator& a) { return a.clipTime(); }, nullptr)
-        .method("SetBool", &Animator::SetBool)
-        .method("SetFloat", &Animator::SetFloat)
-        .method("GetBool", &Animator::GetBool)
-        .method("GetFloat", &Animator::GetFloat);
+        .method("SetBool", static_cast<void (Animator::*)(const std::string&, bool)>(&Animator::SetBool))
+        .method("SetFloat", static_cast<void (Animator::*)(const std::string&, float)>(&Animator::SetFloat))
+        .method("GetBool", static_cast<bool (Animator::*)(const std::string&) const>(&Animator::GetBool))
+        .method("GetFloat", static_cast<float (Animator::*)(const std::string&) const>(&Animator::GetFloat));
 }
 
 }  // namespace kx

@@ -113,14 +113,23 @@ public:
     std::vector<AnimatorState> states;
     float fade = 0.25f;
 
-    void SetBool(const std::string& name, bool v) { params_[name] = v; }
-    void SetFloat(const std::string& name, float v) { params_[name] = v; }
-    void SetTrigger(const std::string& name) { params_[name] = true; }
-    bool GetBool(const std::string& name) const;
-    float GetFloat(const std::string& name) const;
+    // A parameter's id: the same for the same name for the whole run, so code that sets a
+    // parameter every frame looks its name up once (StringToHash("Walk") in a static).
+    static int StringToHash(const std::string& name);
+    void SetBool(int id, bool v) { Slot(id) = v; }
+    void SetFloat(int id, float v) { Slot(id) = v; }
+    void SetTrigger(int id) { Slot(id) = true; }
+    bool GetBool(int id) const;
+    float GetFloat(int id) const;
+    void SetBool(const std::string& name, bool v) { SetBool(StringToHash(name), v); }
+    void SetFloat(const std::string& name, float v) { SetFloat(StringToHash(name), v); }
+    void SetTrigger(const std::string& name) { SetTrigger(StringToHash(name)); }
+    bool GetBool(const std::string& name) const { return GetBool(StringToHash(name)); }
+    float GetFloat(const std::string& name) const { return GetFloat(StringToHash(name)); }
     bool GetDynamicMember(const std::string& name, nlohmann::json& out) const override;
     bool SetDynamicMember(const std::string& name, const nlohmann::json& value) override;
-    const std::map<std::string, std::variant<bool, float>>& parameters() const { return params_; }
+    // Every parameter set so far, by name.
+    std::map<std::string, std::variant<bool, float>> parameters() const;
 
     void LateUpdate() override;
     // Advances the playback by dt seconds of game time and poses the skeleton.
@@ -135,9 +144,29 @@ private:
     float Value(const std::string& parameter) const;
     const AnimatorState* Choose(const Model& model) const;
 
-    std::map<std::string, std::variant<bool, float>> params_;
+    using Value_ = std::variant<bool, float>;
+    struct Param {
+        int id;
+        Value_ value;
+    };
+    // A handful per animator: a short list beats any map.
+    Value_& Slot(int id) {
+        for (Param& p : params_)
+            if (p.id == id) return p.value;
+        return params_.emplace_back(Param{id, false}).value;
+    }
+    const Value_* Find(int id) const {
+        for (const Param& p : params_)
+            if (p.id == id) return &p.value;
+        return nullptr;
+    }
+
+    std::vector<Param> params_;
     std::string clip_;
     bool loop_ = true;
+    // The SkinnedMeshRenderer of its object, looked up again only after components changed.
+    Component* skin_ = nullptr;
+    uint64_t skinLookedAt_ = 0;
     float time_ = 0;
     float fadeLeft_ = 0, fadeTotal_ = 0;
     std::vector<JointPose> from_, pose_;

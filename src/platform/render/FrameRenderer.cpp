@@ -30,21 +30,24 @@ CameraMath::Matrix ToMatrix(const Matrix4x4& m) {
 const char* const kVersion = "#version 330 core\n";
 
 // Haze, worked out per vertex (it changes slowly across a triangle) and blended per pixel.
+// Uniforms both stages read are highp in both, as GLSL ES requires of a shared uniform.
 const char* const kFogVertex = R"(
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uCameraPos;
-uniform int uFogOn;
-uniform vec3 uFogColor;
-uniform vec4 uFog;  // density (0: linear), linear start, linear end, far plane
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
+uniform highp vec3 uCameraPos;
+uniform highp int uFogOn;
+uniform highp vec3 uFogColor;
+uniform highp vec4 uFog;  // density (0: linear), linear start, linear end, far plane
 vec4 FogOf(vec3 world) {
     if (uFogOn == 0) return vec4(0.0);
     vec3 toward = world - uCameraPos;
     float d = length(toward);
     if (uFog.x > 0.0) {
         float f = max(1.0 - exp(-d * uFog.x), smoothstep(uFog.w * 0.55, uFog.w * 0.98, d));
-        vec3 dir = toward / max(d, 0.001);
-        return vec4(uFogColor + uLightColor * (pow(max(dot(dir, -uLightDir), 0.0), 8.0) * 0.3), f);
+        float g = max(dot(toward / max(d, 0.001), -uLightDir), 0.0);
+        g *= g;
+        g *= g;
+        return vec4(uFogColor + uLightColor * (g * g * 0.3), f);
     }
     return vec4(uFogColor, 1.0 - clamp((uFog.z - d) / max(uFog.z - uFog.y, 0.0001), 0.0, 1.0));
 }
@@ -53,18 +56,22 @@ vec4 FogOf(vec3 world) {
 // Lighting shared by the lit passes: hemisphere ambient from sky and ground, the sun with its
 // shadow map (hardware-filtered taps), and haze that thickens with distance and glows toward the sun.
 const char* const kLighting = R"(
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform vec3 uCameraPos;
+uniform highp vec3 uFogColor;
+uniform highp vec3 uCameraPos;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uShadow;  // taps (0: off), texel, -, -
 uniform sampler2D uDetail;
 
+// The haze's colour looking along dir: brighter toward the sun (its glow to the eighth power).
 vec3 FogColorToward(vec3 dir) {
-    return uFogColor + uLightColor * (pow(max(dot(dir, -uLightDir), 0.0), 8.0) * 0.3);
+    float g = max(dot(dir, -uLightDir), 0.0);
+    g *= g;
+    g *= g;
+    return uFogColor + uLightColor * (g * g * 0.3);
 }
 float ShadowFactor(vec4 sc) {
     if (uShadow.x < 0.5) return 1.0;
@@ -74,11 +81,10 @@ float ShadowFactor(vec4 sc) {
     if (uShadow.x < 1.5) {
         s = texture(uShadowMap, p);
     } else {
+        // Two hardware-filtered taps a texel and a half apart: a softer edge for half the cost of four.
         float t = uShadow.y;
-        s = 0.25 * (texture(uShadowMap, p + vec3(-0.9 * t, -0.4 * t, 0.0)) +
-                    texture(uShadowMap, p + vec3(0.4 * t, -0.9 * t, 0.0)) +
-                    texture(uShadowMap, p + vec3(0.9 * t, 0.4 * t, 0.0)) +
-                    texture(uShadowMap, p + vec3(-0.4 * t, 0.9 * t, 0.0)));
+        s = 0.5 * (texture(uShadowMap, p + vec3(-0.75 * t, -0.35 * t, 0.0)) +
+                   texture(uShadowMap, p + vec3(0.75 * t, 0.35 * t, 0.0)));
     }
     vec2 e = abs(p.xy - 0.5) * 2.0;
     return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
@@ -115,6 +121,11 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
 out vec4 vFog;
+#ifdef TERRAIN
+// The broad patches change over tens of metres: sampled per vertex, not per pixel.
+uniform sampler2D uDetail;
+out vec4 vBroad;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 local = vec4(aPos, 1.0);
@@ -138,6 +149,9 @@ void main() {
 #ifndef DEPTH_ONLY
     vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0);
     vFog = FogOf(world.xyz);
+#ifdef TERRAIN
+    vBroad = textureLod(uDetail, world.xz * 0.0061, 0.0);
+#endif
 #else
     vShadow = vec4(0.0);
     vFog = vec4(0.0);
@@ -193,13 +207,14 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
 in vec4 vFog;
+in vec4 vBroad;
 uniform vec3 uLayers[4];  // ground, patches, rock (steep), hollows (low)
 uniform vec4 uTerrain;    // base height, top height, rock slope from, rock slope to
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     vec4 fine = texture(uDetail, vWorld.xz * 0.37);
-    vec4 broad = texture(uDetail, vWorld.xz * 0.0061);
+    vec4 broad = vBroad;
     // Near the eye: grain, patches and hollows; far off they would repeat, so they fade into the
     // ground's own colour and only the broadest variation stays.
     float near = 1.0 - smoothstep(120.0, 480.0, length(vWorld.xz - uCameraPos.xz));
@@ -207,7 +222,7 @@ void main() {
     float slope = 1.0 - n.y;
     float h = clamp((vWorld.y - uTerrain.x) / max(uTerrain.y - uTerrain.x, 0.001), 0.0, 1.0);
     vec3 c = uLayers[0] * (0.84 + 0.3 * fine.r) * (0.9 + 0.2 * fine.g);
-    float patches = smoothstep(0.5, 0.72, broad.a + (fine.g - 0.5) * 0.25) * (0.35 + 0.65 * near);
+    float patches = smoothstep(0.6, 0.8, broad.a + (fine.g - 0.5) * 0.25) * (0.35 + 0.65 * near);
     c = mix(c, uLayers[1] * (0.8 + 0.4 * fine.r), patches);
     float hollow = smoothstep(0.3, 0.05, h + (broad.g - 0.5) * 0.15) * near;
     c = mix(c, uLayers[3] * (0.82 + 0.36 * fine.g), hollow * 0.8);
@@ -302,18 +317,20 @@ void main() {
     vec3 d = normalize(vDir);
     float up = d.y;
     vec3 horizon = FogColorToward(d);
-    vec3 sky = mix(horizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.5));
+    vec3 sky = mix(horizon, uZenith, sqrt(clamp(up, 0.0, 1.0)));
+    // Powers of the angle to the sun by multiplication: the software renderer pays dearly for pow.
     float toSun = max(dot(d, -uLightDir), 0.0);
+    float s2 = toSun * toSun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
     if (up > 0.0) {
         vec2 uv = d.xz / (up + 0.15) * 0.06 + vec2(uClouds.z * uClouds.w * 0.004, uClouds.z * uClouds.w * 0.0015);
         float n = texture(uDetail, uv).a;
         if (uClouds.y > 0.5) n = n * 0.7 + texture(uDetail, uv * 3.7).g * 0.3;
         float cover = smoothstep(1.0 - uClouds.x, 1.25 - uClouds.x * 0.6, n) * smoothstep(0.0, 0.2, up);
-        vec3 cloud = uCloudColor * (0.78 + 0.3 * n + 0.25 * pow(toSun, 6.0));
+        vec3 cloud = uCloudColor * (0.78 + 0.3 * n + 0.25 * s4 * s2);
         sky = mix(sky, cloud, cover * 0.92);
-        sky += uLightColor * (pow(toSun, 1200.0) * 3.0) * (1.0 - cover);
+        sky += uLightColor * (smoothstep(0.99955, 0.99988, toSun) * 3.0) * (1.0 - cover);
     }
-    sky += uLightColor * (pow(toSun, 40.0) * 0.18);
+    sky += uLightColor * (s32 * s8 * 0.18);
     fragColor = vec4(sky, 1.0);
 }
 )";
@@ -549,6 +566,7 @@ RenderQuality RenderQuality::Low() {
     q.minPixels = 1.2f;
     q.snowFlakes = 900;
     q.cloudDetail = false;
+    q.renderScale = 0.6f;
     return q;
 }
 RenderQuality RenderQuality::Medium() {
@@ -556,11 +574,12 @@ RenderQuality RenderQuality::Medium() {
     q.shadowMapSize = 1024;
     q.shadowTaps = 1;
     q.shadowDistance = 70;
-    q.grassDistance = 28;
-    q.grassDensity = 1.1f;
+    q.grassDistance = 24;
+    q.grassDensity = 0.9f;
     q.minPixels = 0.8f;
     q.snowFlakes = 1600;
     q.cloudDetail = true;
+    q.renderScale = 0.8f;
     return q;
 }
 RenderQuality RenderQuality::High() { return RenderQuality{}; }
@@ -574,6 +593,8 @@ struct FrameRenderer::Impl {
     GLuint whiteTexture = 0;
     GLuint shadowFbo = 0, shadowTexture = 0, noShadowTexture = 0;
     int shadowSize = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the world below full size
+    int sceneWidth = 0, sceneHeight = 0;
     std::shared_ptr<TextureData> detail;
     std::shared_ptr<const MeshData> tuft, shrub;
     std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -597,9 +618,11 @@ struct FrameRenderer::Impl {
         bool mirrored;
         size_t firstFloat;
         int count;
+        float nearest;  // squared distance of its nearest instance
     };
     std::vector<Pending> opaque, transparent, casters;
     std::vector<Batch> opaqueBatches, casterBatches;
+    std::vector<size_t> order;
     std::vector<float> instances;
 
     // Plants: scattered again when the eye has moved far enough or the ground or quality changed.
@@ -620,6 +643,9 @@ struct FrameRenderer::Impl {
         glDeleteTextures(1, &shadowTexture);
         glDeleteTextures(1, &noShadowTexture);
         glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteFramebuffers(1, &sceneFbo);
+        GLuint renderbuffers[] = {sceneColor, sceneDepth};
+        glDeleteRenderbuffers(2, renderbuffers);
         GLuint buffers[] = {uiVbo, lineVbo, instanceVbo, plantVbo, snowVbo, snowQuadVbo};
         glDeleteBuffers(6, buffers);
         GLuint arrays[] = {uiVao, lineVao, emptyVao, snowVao};
@@ -756,6 +782,28 @@ struct FrameRenderer::Impl {
         return ok;
     }
 
+    // A framebuffer of width x height for the world drawn below the window's size.
+    bool EnsureSceneTarget(int width, int height) {
+        if (sceneFbo && width == sceneWidth && height == sceneHeight) return true;
+        if (!sceneFbo) {
+            glGenFramebuffers(1, &sceneFbo);
+            glGenRenderbuffers(1, &sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        sceneWidth = ok ? width : 0;
+        sceneHeight = ok ? height : 0;
+        return ok;
+    }
+
     // Sorts pending draws into runs that one instanced call draws, writing their instance data.
     void MakeBatches(std::vector<Pending>& list, std::vector<Batch>& out, bool depthOnly) {
         auto key = [depthOnly](const Pending& p) {
@@ -768,8 +816,9 @@ struct FrameRenderer::Impl {
         for (size_t i = 0; i < list.size(); ++i) {
             const Pending& p = list[i];
             if (i == 0 || key(list[i - 1]) != key(p))
-                out.push_back({p.draw, p.gpu, p.texture, p.mirrored, instances.size(), 0});
+                out.push_back({p.draw, p.gpu, p.texture, p.mirrored, instances.size(), 0, p.distance2});
             ++out.back().count;
+            out.back().nearest = std::min(out.back().nearest, p.distance2);
             AppendInstance(*p.draw);
         }
     }
@@ -801,7 +850,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string* error) {
     };
     const Build builds[] = {
         {&d.mesh, "", kMeshVertex, kMeshFragment, true},
-        {&d.terrain, "", kMeshVertex, kTerrainFragment, true},
+        {&d.terrain, "#define TERRAIN\n", kMeshVertex, kTerrainFragment, true},
         {&d.depth, "#define DEPTH_ONLY\n", kMeshVertex, kDepthFragment, false},
         {&d.plants, "", kPlantVertex, kPlantFragment, true},
         {&d.sky, "", kSkyVertex, kSkyFragment, true},
@@ -886,8 +935,16 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
     while (glGetError() != GL_NO_ERROR) {
     }  // errors from before this frame are not ours
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    // The world's own framebuffer when it is drawn below full size.
+    const float scale = frame.drawScene ? std::clamp(frame.quality.renderScale, 0.25f, 1.0f) : 1.0f;
+    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled = (sceneW != width || sceneH != height) && d.EnsureSceneTarget(sceneW, sceneH);
+    const GLuint sceneTarget = scaled ? d.sceneFbo : 0;
+    const int viewW = scaled ? sceneW : width, viewH = scaled ? sceneH : height;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+    glViewport(0, 0, viewW, viewH);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
@@ -1030,8 +1087,8 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
             for (const Impl::Batch& b : d.casterBatches) drawBatch(b.gpu, b.firstFloat, b.count, false);
             stats_.shadowCasters = static_cast<int>(d.casters.size());
             glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+            glViewport(0, 0, viewW, viewH);
         }
 
         // ---- uniforms every lit program shares
@@ -1095,8 +1152,24 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
             glFrontFace(mirrored ? GL_CCW : GL_CW);
             drawBatch(g, first, count, true);
         };
-        for (const Impl::Batch& b : d.opaqueBatches)
-            drawMeshBatch(*b.draw, b.gpu, b.texture, b.mirrored, b.firstFloat, b.count);
+        // Near things first (the rifle, the hide), so the depth test spares the pixels behind them;
+        // the terrain, which covers most of the screen and costs most per pixel, after the plants.
+        d.order.clear();
+        for (size_t i = 0; i < d.opaqueBatches.size(); ++i) d.order.push_back(i);
+        std::stable_sort(d.order.begin(), d.order.end(), [&](size_t a, size_t b) {
+            const Impl::Batch& x = d.opaqueBatches[a];
+            const Impl::Batch& y = d.opaqueBatches[b];
+            const bool tx = x.draw->surface == MeshDraw::Surface::Terrain, ty = y.draw->surface == MeshDraw::Surface::Terrain;
+            return tx != ty ? ty : x.nearest < y.nearest;
+        });
+        auto drawOpaque = [&](bool terrain) {
+            for (size_t i : d.order) {
+                const Impl::Batch& b = d.opaqueBatches[i];
+                if ((b.draw->surface == MeshDraw::Surface::Terrain) == terrain)
+                    drawMeshBatch(*b.draw, b.gpu, b.texture, b.mirrored, b.firstFloat, b.count);
+            }
+        };
+        drawOpaque(false);
 
         // ---- grass and shrubs around the eye
         const RenderGround& ground = frame.ground;
@@ -1162,6 +1235,8 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
                 glEnable(GL_CULL_FACE);
             }
         }
+
+        drawOpaque(true);
 
         // ---- the sky, where nothing was drawn
         if (frame.sky.enabled) {
@@ -1276,6 +1351,14 @@ void FrameRenderer::Render(const RenderFrame& frame, int width, int height) {
             }
         }
         glDepthMask(GL_TRUE);
+    }
+    if (scaled) {
+        // Stretch the world to the window; the UI goes on top at full size.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
     }
 
     // UI pass.

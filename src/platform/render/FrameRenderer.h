@@ -64,13 +64,16 @@ struct RenderGround {
 // smallest on-screen size an object is still drawn at.
 struct RenderQuality {
     int shadowMapSize = 2048;    // 0: no shadows
-    int shadowTaps = 4;          // 1: one hardware-filtered tap; 4: a wider soft edge
+    int shadowTaps = 2;          // hardware-filtered taps: 1, or 2 for a softer edge
     float shadowDistance = 90;   // metres around the eye that receive shadows
-    float grassDistance = 34;    // metres
-    float grassDensity = 1.2f;   // tufts per square metre (shrubs are a fixed share of it)
+    float grassDistance = 30;    // metres
+    float grassDensity = 1.0f;   // tufts per square metre (shrubs are a fixed share of it)
     float minPixels = 0.5f;      // objects smaller than this radius on screen are skipped
     int snowFlakes = 2500;
     bool cloudDetail = true;
+    // The world is drawn at this share of the window's size and stretched to it (the UI always
+    // at full size): the software renderer's and a phone's cost grows with the pixels shaded.
+    float renderScale = 1;
     static RenderQuality Low();
     static RenderQuality Medium();
     static RenderQuality High();

@@ -151,6 +151,7 @@ void SceneRenderer::DrawSkinned(SkinnedMeshRenderer& skin, const Matrix4x4& worl
         d.mesh = e.meshes[i];
         d.model = world;
         d.color = prims[i].color;
+        d.castShadows = skin.castShadows;
     }
 }
 

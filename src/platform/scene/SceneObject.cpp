@@ -13,6 +13,7 @@ namespace kx {
 
 uint64_t SceneObject::nextId_ = 1;
 uint64_t SceneObject::hierarchyVersion_ = 1;
+uint64_t SceneObject::componentVersion_ = 1;
 
 std::shared_ptr<Anchor> AnchorOf(SceneObject* object) { return object ? object->anchor() : nullptr; }
 std::shared_ptr<Anchor> AnchorOf(Component* component) { return component ? component->anchor() : nullptr; }
@@ -25,6 +26,7 @@ SceneObject::SceneObject(std::string name)
 SceneObject::~SceneObject() {
     ++hierarchyVersion_;
     anchor_->object = nullptr;
+    if (!components_.empty()) ++componentVersion_;
     components_.clear();
     children_.clear();
 }
@@ -119,6 +121,7 @@ void SceneObject::AdoptComponent(std::unique_ptr<Component> c, const TypeInfo* t
     raw->type_ = type;
     raw->anchor_->object = this;
     components_.push_back(std::move(c));
+    ++componentVersion_;
     if (inWorld_ && activeInHierarchy_) {
         World::Current().AwakeComponent(raw);
         if (raw->enabled_ && !raw->dead_ && activeInHierarchy_) World::Current().EnableComponent(raw);

@@ -86,6 +86,10 @@ public:
     // Bumped by every change that can alter what the tag lookups see.
     static uint64_t hierarchyVersion() { return hierarchyVersion_; }
     static void NoteHierarchyChange() { ++hierarchyVersion_; }
+    // Bumped whenever a component is added to or removed from any object, so that a behaviour
+    // that found no component of some kind need not look again until then.
+    static uint64_t componentVersion() { return componentVersion_; }
+    static void NoteComponentChange() { ++componentVersion_; }
     template <class T>
     static T* FindObjectOfType();
     template <class T>
@@ -123,6 +127,7 @@ private:
     friend class Transform;
     static uint64_t nextId_;
     static uint64_t hierarchyVersion_;
+    static uint64_t componentVersion_;
     std::string name_;
     std::string tag_ = "Untagged";
     uint64_t id_;

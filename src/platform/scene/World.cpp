@@ -325,6 +325,7 @@ void World::DestroyBatch(std::vector<SceneObject*> objs, std::vector<Component*>
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == c) {
                 list.erase(it);
+                SceneObject::NoteComponentChange();
                 break;
             }
     }
@@ -479,8 +480,16 @@ void World::LoadBuildList() {
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw LoadError(db.FullPath("build.json") + ": scenes: expected an array of scene files");
     for (auto& f : doc["scenes"]) {
-        if (!f.is_string()) throw LoadError(db.FullPath("build.json") + ": scenes: expected file names");
         BuildEntry e;
+        // {"file": ..., "name": ...} names the scene without reading its file.
+        if (f.is_object() && f.contains("file") && f["file"].is_string() && f.contains("name") &&
+            f["name"].is_string() && f.size() == 2) {
+            e.file = f["file"].get<std::string>();
+            e.name = f["name"].get<std::string>();
+            build_.push_back(e);
+            continue;
+        }
+        if (!f.is_string()) throw LoadError(db.FullPath("build.json") + ": scenes: expected file names");
         e.file = f.get<std::string>();
         // The name is the file's "scene" key; a broken file is only reported when it is loaded.
         std::string stem = e.file.substr(e.file.find_last_of('/') + 1);
@@ -532,6 +541,10 @@ std::shared_ptr<SceneLoadOperation> World::LoadSceneAsync(const std::string& nam
     auto op = std::make_shared<SceneLoadOperation>();
     op->sceneIndex = i;
     op->progress = 0;
+    // The file is read and parsed on a worker meanwhile; the frame that activates the scene only
+    // builds it. A parse error comes back through the future as the same load error.
+    const std::string file = build_[i].file;
+    op->parsed = std::async(std::launch::async, [file] { return AssetDatabase::Instance().ReadJson(file); });
     asyncLoads_.push_back(op);
     return op;
 }
@@ -558,7 +571,7 @@ void World::ApplySceneChange() {
         }
     }
     if (completed) {
-        if (BuildAndReplace(completed->sceneIndex)) {
+        if (BuildAndReplace(completed->sceneIndex, &completed->parsed)) {
             completed->progress = 1;
         }
         completed->isDone = true;
@@ -573,12 +586,18 @@ bool World::ReplaceSceneNow(int index) {
     return BuildAndReplace(index);
 }
 
-bool World::BuildAndReplace(int index) {
+bool World::BuildAndReplace(int index, std::future<nlohmann::json>* parsed) {
     if (index < 0 || index >= static_cast<int>(build_.size())) return false;
     std::vector<std::unique_ptr<SceneObject>> built;
     std::string name;
     try {
-        built = SceneBuilder::BuildSceneFile(build_[index].file, name);
+        if (parsed && parsed->valid()) {
+            const json doc = parsed->get();
+            auto& db = AssetDatabase::Instance();
+            built = SceneBuilder::BuildScene(doc, db.FullPath(build_[index].file), name);
+        } else {
+            built = SceneBuilder::BuildSceneFile(build_[index].file, name);
+        }
     } catch (const std::exception& e) {
         lastLoadError_ = e.what();
         Log::line(lastLoadError_);

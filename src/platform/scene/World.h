@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ namespace kx {
 class SceneLoadOperation : public AsyncOperation {
 public:
     int sceneIndex = -1;
+    std::future<nlohmann::json> parsed;  // the scene file, read and parsed on a worker
 };
 
 struct BuildEntry {
@@ -123,7 +125,7 @@ private:
     void AdvanceAsyncLoads();
     void Track(Component* c);
     void SweepCoroutines();
-    bool BuildAndReplace(int index);
+    bool BuildAndReplace(int index, std::future<nlohmann::json>* parsed = nullptr);
 
     double time_ = 0, unscaledTime_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1, fixedDeltaTime_ = 0.02f;

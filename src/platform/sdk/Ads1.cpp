@@ -60,8 +60,16 @@ bool EndLoad(const std::shared_ptr<Ads1Ad>& ad, uint64_t ticket, bool ok, const 
     return true;
 }
 
-// SDK thread.
-void EarnReward(const std::shared_ptr<Ads1Ad>& ad) { ad->OnUserEarnedReward.Raise(kRewardType, kRewardAmount); }
+// SDK thread: a video pays once, and only while it is open.
+bool EarnReward(const std::shared_ptr<Ads1Ad>& ad) {
+    {
+        std::lock_guard lock(state().mutex);
+        if (!ad->showing || ad->rewardEarned) return false;
+        ad->rewardEarned = true;
+    }
+    ad->OnUserEarnedReward.Raise(kRewardType, kRewardAmount);
+    return true;
+}
 
 // SDK thread: closes an open full-screen ad.
 bool CloseAd(const std::shared_ptr<Ads1Ad>& ad) {
@@ -95,22 +103,32 @@ void OverlayFinished(const std::weak_ptr<Ads1Ad>& weak, bool completed) {
 
 std::string AdSize::spelling() const {
     switch (kind_) {
-        case Kind::Banner: return "Banner";
-        case Kind::SmartBanner: return "SmartBanner";
-        case Kind::Custom: break;
+        case Kind::Banner:
+            return "Banner";
+        case Kind::SmartBanner:
+            return "SmartBanner";
+        case Kind::Custom:
+            break;
     }
     return std::to_string(width_) + "x" + std::to_string(height_);
 }
 
 std::string Ads1::PositionName(AdPosition position) {
     switch (position) {
-        case AdPosition::Top: return "Top";
-        case AdPosition::Bottom: return "Bottom";
-        case AdPosition::TopLeft: return "TopLeft";
-        case AdPosition::TopRight: return "TopRight";
-        case AdPosition::BottomLeft: return "BottomLeft";
-        case AdPosition::BottomRight: return "BottomRight";
-        case AdPosition::Center: return "Center";
+        case AdPosition::Top:
+            return "Top";
+        case AdPosition::Bottom:
+            return "Bottom";
+        case AdPosition::TopLeft:
+            return "TopLeft";
+        case AdPosition::TopRight:
+            return "TopRight";
+        case AdPosition::BottomLeft:
+            return "BottomLeft";
+        case AdPosition::BottomRight:
+            return "BottomRight";
+        case AdPosition::Center:
+            return "Center";
     }
     return "Bottom";
 }
@@ -142,7 +160,9 @@ void Ads1::Initialize(std::function<void()> onComplete) {
     state().pendingInits.push_back(std::move(onComplete));
 }
 
-void Ads1::MainThreadExecute(std::function<void()> action) { MainThreadQueue::main().post(std::move(action)); }
+void Ads1::MainThreadExecute(std::function<void()> action) {
+    MainThreadQueue::main().post(std::move(action));
+}
 
 std::vector<Ads1::BannerState> Ads1::Banners() {
     auto& s = state();
@@ -167,8 +187,12 @@ void Ads1::Register(const std::shared_ptr<Ads1Ad>& ad) {
                 state().banners.push_back(ad);
             }
             break;
-        case Ads1Ad::Kind::Interstitial: Sdk::Record("ads1.create_interstitial " + ad->adUnitId); break;
-        case Ads1Ad::Kind::Rewarded: Sdk::Record("ads1.create_rewarded " + ad->adUnitId); break;
+        case Ads1Ad::Kind::Interstitial:
+            Sdk::Record("ads1.create_interstitial " + ad->adUnitId);
+            break;
+        case Ads1Ad::Kind::Rewarded:
+            Sdk::Record("ads1.create_rewarded " + ad->adUnitId);
+            break;
     }
 }
 
@@ -211,6 +235,7 @@ void Ads1::Show(const std::shared_ptr<Ads1Ad>& ad) {
     Sdk::Record("ads1.show " + ad->slot);
     const bool autoMode = Sdk::mode() == SdkMode::Auto;
     uint64_t token = 0;
+    std::string failure;
     {
         auto& s = state();
         std::lock_guard lock(s.mutex);
@@ -218,19 +243,30 @@ void Ads1::Show(const std::shared_ptr<Ads1Ad>& ad) {
             ad->hidden = false;
             return;
         }
-        if (!ad->loaded || ad->showing || ad->destroyed) return;
-        if (autoMode) {
+        if (ad->showing) {
+            failure = "The ad is already showing.";
+        } else if (!ad->loaded || ad->destroyed) {
+            failure = "The ad is not ready to be shown.";
+        } else if (autoMode) {
             const bool rewarded = ad->kind == Ads1Ad::Kind::Rewarded;
             std::weak_ptr<Ads1Ad> weak = ad;
-            token = AdOverlay::Open(rewarded ? SdkOverlay::Kind::Rewarded : SdkOverlay::Kind::Interstitial, "ads1",
-                                    ad->slot, Sdk::rewardedCountdown(),
+            token = AdOverlay::Open(rewarded ? SdkOverlay::Kind::Rewarded : SdkOverlay::Kind::Interstitial,
+                                    "ads1", ad->slot, Sdk::rewardedCountdown(),
                                     [weak](bool completed) { OverlayFinished(weak, completed); });
-            if (token == 0) return;  // another full-screen ad is up; this one stays loaded
+            // Another full-screen ad is up; this one stays loaded.
+            if (token == 0) failure = "Another full-screen ad is showing.";
         }
-        ad->loaded = false;  // a shown ad is used up
-        ad->showing = true;
-        ad->overlayToken = token;
-        s.lastShown[ad->slot] = ad;
+        if (failure.empty()) {
+            ad->loaded = false;  // a shown ad is used up
+            ad->showing = true;
+            ad->rewardEarned = false;
+            ad->overlayToken = token;
+            s.lastShown[ad->slot] = ad;
+        }
+    }
+    if (!failure.empty()) {
+        thread().RunSync([&] { ad->OnAdFailedToShow.Raise(failure); });
+        return;
     }
     thread().RunSync([&] { ad->OnAdOpening.Raise(); });
     // Headless: nobody presses close or watches the countdown, so the ad finishes by itself.
@@ -255,7 +291,9 @@ void Ads1::Destroy(const std::shared_ptr<Ads1Ad>& ad) {
     ad->overlayToken = 0;
 }
 
-bool Ads1::IsLoaded(const std::shared_ptr<Ads1Ad>& ad) { return ad->loaded; }
+bool Ads1::IsLoaded(const std::shared_ptr<Ads1Ad>& ad) {
+    return ad->loaded;
+}
 
 bool Ads1::IsVisible(const std::shared_ptr<Ads1Ad>& ad) {
     std::lock_guard lock(state().mutex);
@@ -309,8 +347,7 @@ bool Ads1::RaiseEvent(const std::string& name, const std::vector<std::string>& a
                 if (ad && ad->destroyed) ad.reset();
             }
             if (!ad) return Refuse(name, "no rewarded ad has been shown");
-            EarnReward(ad);
-            return true;
+            return EarnReward(ad) || Refuse(name, "the rewarded ad is closed or has paid its reward");
         });
     }
     if (name == "closed" && args.size() == 1 && (args[0] == "interstitial" || args[0] == "rewarded")) {

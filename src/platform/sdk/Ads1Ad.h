@@ -30,6 +30,7 @@ public:
     // Guarded by the network's lock.
     uint64_t pendingLoad = 0;   // ticket of the load in flight, 0 when none
     bool showing = false;       // a full-screen ad is open
+    bool rewardEarned = false;  // this show of a rewarded ad has paid its reward
     bool hidden = false;        // a banner the game hid
     bool destroyed = false;     // until the next load
     uint64_t overlayToken = 0;  // auto mode: the overlay this ad shows in
@@ -37,6 +38,7 @@ public:
     SdkEvent<> OnAdLoaded;
     SdkEvent<const std::string&> OnAdFailedToLoad;
     SdkEvent<> OnAdOpening;
+    SdkEvent<const std::string&> OnAdFailedToShow;
     SdkEvent<> OnAdClosed;
     SdkEvent<const std::string&, double> OnUserEarnedReward;
 };

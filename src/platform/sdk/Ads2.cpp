@@ -31,7 +31,7 @@ struct Waiting {
 struct Ads2State {
     std::mutex mutex;
     std::atomic<bool> initialized{false};
-    std::vector<Waiting<Ads2::InitListener>> pendingInits;  // manual mode
+    std::vector<Waiting<Ads2::InitListener>> pendingInits;     // manual mode
     std::map<std::string, Waiting<Ads2::LoadListener>> loads;  // placement -> its latest load
     std::map<std::string, Waiting<Ads2::ShowListener>> shows;  // placement -> its latest show
     std::set<std::string> ready;                               // placements with an ad loaded
@@ -83,7 +83,8 @@ bool Refuse(const std::string& event, const std::string& why) {
 
 bool IsRewardedPlacement(const std::string& placement) {
     std::string lower = placement;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower.find("rewarded") != std::string::npos;
 }
 
@@ -130,10 +131,13 @@ bool EndShow(const std::string& placement, uint64_t ticket, Ads2::CompletionStat
     return true;
 }
 
-bool FailShow(const std::string& placement, uint64_t ticket, Ads2::ShowError error, const std::string& message) {
+bool FailShow(const std::string& placement, uint64_t ticket, Ads2::ShowError error,
+              const std::string& message) {
     Waiting<Ads2::ShowListener> w;
     if (!TakeShow(placement, ticket, w)) return false;
-    Deliver(w, [placement, error, message](Ads2::ShowListener& l) { l.OnShowFailure(placement, error, message); });
+    Deliver(w, [placement, error, message](Ads2::ShowListener& l) {
+        l.OnShowFailure(placement, error, message);
+    });
     return true;
 }
 
@@ -149,11 +153,12 @@ void AutoPlay(const std::string& placement, uint64_t ticket) {
         if (it == s.shows.end() || it->second.ticket != ticket) return;
         if (s.ready.count(placement)) {
             token = AdOverlay::Open(
-                IsRewardedPlacement(placement) ? SdkOverlay::Kind::Rewarded : SdkOverlay::Kind::Interstitial, "ads2",
-                placement, Sdk::rewardedCountdown(), [placement, ticket](bool completed) {
+                IsRewardedPlacement(placement) ? SdkOverlay::Kind::Rewarded : SdkOverlay::Kind::Interstitial,
+                "ads2", placement, Sdk::rewardedCountdown(), [placement, ticket](bool completed) {
                     Ads2::thread().Post([placement, ticket, completed] {
-                        EndShow(placement, ticket,
-                                completed ? Ads2::CompletionState::Completed : Ads2::CompletionState::Skipped);
+                        EndShow(
+                            placement, ticket,
+                            completed ? Ads2::CompletionState::Completed : Ads2::CompletionState::Skipped);
                     });
                 });
             if (token != 0) {
@@ -172,14 +177,19 @@ void AutoPlay(const std::string& placement, uint64_t ticket) {
     }
     Deliver(w, [placement](Ads2::ShowListener& l) { l.OnShowStart(placement); });
     // Headless: the video plays to its end by itself.
-    if (!Sdk::frontEnd()) Ads2::thread().PostAfter(Sdk::autoDelay(), [token] { AdOverlay::Finish(token, true); });
+    if (!Sdk::frontEnd())
+        Ads2::thread().PostAfter(Sdk::autoDelay(), [token] { AdOverlay::Finish(token, true); });
 }
 
 bool ParseCompletion(const std::string& word, Ads2::CompletionState& out) {
-    if (word == "completed") out = Ads2::CompletionState::Completed;
-    else if (word == "skipped") out = Ads2::CompletionState::Skipped;
-    else if (word == "unknown") out = Ads2::CompletionState::Unknown;
-    else return false;
+    if (word == "completed")
+        out = Ads2::CompletionState::Completed;
+    else if (word == "skipped")
+        out = Ads2::CompletionState::Skipped;
+    else if (word == "unknown")
+        out = Ads2::CompletionState::Unknown;
+    else
+        return false;
     return true;
 }
 
@@ -202,9 +212,12 @@ Ads2::Listener::~Listener() {
 
 std::string Ads2::CompletionName(CompletionState state) {
     switch (state) {
-        case CompletionState::Completed: return "completed";
-        case CompletionState::Skipped: return "skipped";
-        case CompletionState::Unknown: break;
+        case CompletionState::Completed:
+            return "completed";
+        case CompletionState::Skipped:
+            return "skipped";
+        case CompletionState::Unknown:
+            break;
     }
     return "unknown";
 }
@@ -216,7 +229,9 @@ SdkThread& Ads2::thread() {
     return t;
 }
 
-bool Ads2::initialized() { return state().initialized; }
+bool Ads2::initialized() {
+    return state().initialized;
+}
 
 void Ads2::Initialize(const std::string& gameId, bool testMode, InitListener* listener) {
     Sdk::Record("ads2.initialize " + gameId + (testMode ? " True" : " False"));
@@ -252,8 +267,18 @@ void Ads2::Show(const std::string& placementId, ShowListener* listener) {
         auto& s = state();
         std::lock_guard lock(s.mutex);
         ticket = s.nextTicket++;
-        auto old = s.shows.find(placementId);
-        if (old != s.shows.end()) AdOverlay::Dismiss(old->second.overlayToken);
+        if (s.shows.count(placementId)) {
+            // The placement is already showing: like the real network, the new show fails and
+            // the one in progress plays on to its own end (and reward).
+            Waiting<ShowListener> w = Waiter(ticket, listener);
+            thread().Post([w, placementId] {
+                Deliver(w, [placementId](ShowListener& l) {
+                    l.OnShowFailure(placementId, ShowError::AlreadyShowing,
+                                    "Placement " + placementId + " is already showing");
+                });
+            });
+            return;
+        }
         s.shows[placementId] = Waiter(ticket, listener);
     }
     if (Sdk::mode() == SdkMode::Auto) thread().Post([placementId, ticket] { AutoPlay(placementId, ticket); });
@@ -283,13 +308,16 @@ bool Ads2::RaiseEvent(const std::string& name, const std::vector<std::string>& a
                 if (ok)
                     Deliver(w, [](InitListener& l) { l.OnInitializationComplete(); });
                 else
-                    Deliver(w, [](InitListener& l) { l.OnInitializationFailed(InitError::Internal, "Initialization failed"); });
+                    Deliver(w, [](InitListener& l) {
+                        l.OnInitializationFailed(InitError::Internal, "Initialization failed");
+                    });
             }
             return true;
         });
     }
     if (args.size() == 1 && (name == "loaded" || name == "load_failed")) {
-        return run([&] { return EndLoad(args[0], 0, name == "loaded") || Refuse(spelled, "no load is pending"); });
+        return run(
+            [&] { return EndLoad(args[0], 0, name == "loaded") || Refuse(spelled, "no load is pending"); });
     }
     if (args.size() == 1 && (name == "show_start" || name == "show_click")) {
         const std::string& p = args[0];
@@ -311,7 +339,8 @@ bool Ads2::RaiseEvent(const std::string& name, const std::vector<std::string>& a
     }
     if (args.size() == 1 && name == "show_failed") {
         return run([&] {
-            return FailShow(args[0], 0, ShowError::NotReady, "Placement " + args[0] + " could not be shown") ||
+            return FailShow(args[0], 0, ShowError::NotReady,
+                            "Placement " + args[0] + " could not be shown") ||
                    Refuse(spelled, "no show is pending");
         });
     }

@@ -22,7 +22,8 @@ public:
     ~FullScreenAd();
 
     void LoadAd(const AdRequest& request);
-    // Opens the ad when one is loaded and no other full-screen ad is up; otherwise does nothing.
+    // Opens the ad when one is loaded and no other full-screen ad is up; otherwise answers with
+    // OnAdFailedToShow, as the real network does.
     void Show();
     bool IsLoaded() const;
     void Destroy();
@@ -33,6 +34,7 @@ public:
     SdkEvent<>& OnAdLoaded;
     SdkEvent<const std::string&>& OnAdFailedToLoad;  // the failure's message
     SdkEvent<>& OnAdOpening;
+    SdkEvent<const std::string&>& OnAdFailedToShow;  // why the ad could not be shown
     SdkEvent<>& OnAdClosed;
 };
 
