@@ -1,5 +1,6 @@
 // Engine speed: every-frame dispatch over many behaviours (time per Update call), a frame of
-// sequences and timed calls, and loading a generated scene of 10,000 objects from its file.
+// sequences and timed calls, loading a generated scene of 10,000 objects from its file, and tearing
+// a scene of many roots down.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -137,5 +138,24 @@ BENCHMARK(BM_LoadSceneBuildOnly)->Arg(10000)->Unit(benchmark::kMillisecond)->Ite
 }  // namespace
 
 KX_REGISTER(Spinner, kx::Behaviour)
+
+// Tearing down a scene of N root objects, each with a behaviour, every tenth with a sequence and
+// a timed call: what a scene change costs before the next scene builds.
+void BM_TeardownRoots(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Populate(n);
+        int i = 0;
+        for (auto* s : kx::SceneObject::FindObjectsOfType<Spinner>())
+            if (i++ % 10 == 0) {
+                s->StartCoroutine(s->Pulse());
+                s->InvokeRepeating("Ping", 0, 0.02f);
+            }
+        state.ResumeTiming();
+        kx::World::Reset();
+    }
+}
+BENCHMARK(BM_TeardownRoots)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

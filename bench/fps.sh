@@ -74,7 +74,8 @@ for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${DISP#:}" ] && break; sleep 0.1;
 echo "scene: $SCENE ($ASSETS)"
 for QUALITY in $QUALITIES; do
   DISPLAY=$DISP LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-    "$ROOT/$BUILD/kxhunt" --assets "$WORK/assets" --store "$WORK/profile-$QUALITY.db" --fps --quality "$QUALITY" \
+    # --level 0: the first hunt, rifle and HUD in view (the default hunt opens on a camera flight).
+    "$ROOT/$BUILD/kxhunt" --assets "$WORK/assets" --store "$WORK/profile-$QUALITY.db" --level 0 --fps --quality "$QUALITY" \
     --frame-times "$WORK/frames-$QUALITY.txt" --screenshot "$WORK/last.png" \
     --after $((WARMUP + SECONDS_MEASURED + 1)) >"$WORK/log" 2>&1 || true
   # Once-a-second lines: "fps N" then "frame draws D triangles T"; keep those of the window.

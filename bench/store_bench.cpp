@@ -2,6 +2,7 @@
 // a two-write purchase transaction, and reads. The file store lives in /tmp unless
 // KX_STORE_BENCH_DIR names another folder (to try the disk the game's data folder is on).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,6 +103,38 @@ void BM_PurchaseTransaction_File(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PurchaseTransaction_File)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The same purchase committed Durable, as the game's purchases and level results are: synced and
+// checkpointed into the main file before it returns.
+void BM_DurablePurchaseTransaction_File(benchmark::State& state) {
+    BenchStore b;
+    b.store->SetInt("coins", 1 << 30);
+    TimeEachCall(state, [&](int i) {
+        auto t = b.store->Begin(kx::KeyValueStore::Commit::Durable);
+        b.store->SetInt("coins", b.store->GetInt("coins") - 100);
+        b.store->SetInt("owned" + std::to_string(i), 1);
+    });
+}
+BENCHMARK(BM_DurablePurchaseTransaction_File)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// Another program holds the file's write lock: each write waits out the short busy timeout once,
+// then the store stops trying until its next retry (a second later), so later writes cost only
+// the in-memory write.
+void BM_WriteWhileAnotherProgramHoldsTheLock_File(benchmark::State& state) {
+    BenchStore b;
+    b.store->SetInt("coins", 0);
+    sqlite3* other = nullptr;
+    sqlite3_open(b.store->path().c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO kv VALUES('theirs', 1, 1);", nullptr, nullptr,
+                 nullptr);
+    TimeEachCall(state, [&](int i) {
+        b.store->SetInt("coins", i);
+        if (i % 100 == 0) b.store->RetrySaving(true);  // a retry that finds the file still locked
+    });
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+BENCHMARK(BM_WriteWhileAnotherProgramHoldsTheLock_File)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_CommittedSetInt_Memory(benchmark::State& state) {
     auto s = kx::KeyValueStore::OpenInMemory();

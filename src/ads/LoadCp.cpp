@@ -11,17 +11,9 @@
 using namespace kx;
 
 namespace {
-// A link comes from the network: only web addresses are handed to the system's opener.
-bool IsWebLink(const std::string& link) {
-    auto startsWith = [&](const char* prefix) {
-        size_t n = std::char_traits<char>::length(prefix);
-        if (link.size() < n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(link[i])) != prefix[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
+// A link comes from the network (the body of a promotion's text file): only web addresses the
+// system's opener can take safely are handed to it.
+bool IsWebLink(const std::string& link) { return Application::IsOpenableUrl(link); }
 }  // namespace
 
 Links* LoadCp::Entry() const {

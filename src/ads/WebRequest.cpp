@@ -18,12 +18,15 @@ std::shared_ptr<WebRequest> WebRequest::GetText(const std::string& url) {
 std::shared_ptr<WebRequest> WebRequest::GetPicture(const std::string& url) {
     auto op = std::make_shared<WebRequest>();
     op->url = url;
-    HttpClient::Instance().GetImage(url, [op](HttpResult r, Picture p) {
-        op->result = std::move(r);
-        op->picture = std::move(p);
-        op->progress = 1;
-        op->isDone = true;
-    });
+    HttpClient::Instance().GetImage(
+        url,
+        [op](HttpResult r, Picture p) {
+            op->result = std::move(r);
+            op->picture = std::move(p);
+            op->progress = 1;
+            op->isDone = true;
+        },
+        kMaxPictureSide);
     return op;
 }
 
@@ -37,3 +40,4 @@ std::shared_ptr<Texture> WebRequest::texture() const {
     t->revision = 1;
     return t;
 }
+

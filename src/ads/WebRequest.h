@@ -12,7 +12,10 @@ class WebRequest : public kx::AsyncOperation {
 public:
     // A GET whose body is the result.
     static std::shared_ptr<WebRequest> GetText(const std::string& url);
-    // A GET whose body is also decoded as a picture (PNG or JPEG).
+    // A GET whose body is also decoded as a picture (PNG or JPEG), scaled down to fit within
+    // kMaxPictureSide: a promotion panel is 270 x 160 on the reference canvas, so this leaves
+    // room for screens of three times its size and no more.
+    static constexpr int kMaxPictureSide = 1024;
     static std::shared_ptr<WebRequest> GetPicture(const std::string& url);
 
     std::string url;

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/input/Input.h"
+#include "platform/kit/ActionCamera.h"
 #include "platform/net/Http.h"
 #include "platform/render/Components.h"
 #include "platform/scene/Scene.h"
@@ -145,10 +146,23 @@ private:
         if (budget_ > 0 && frames_ >= budget_) stopped_ = true;
         if (stopped_) return false;
         CloseInterstitial();
+        SkipKillView();
         ++frames_;
         if (!frame_()) stopped_ = true;
         if (budget_ > 0) Ledger();
         return !stopped_;
+    }
+    // The kill view is skipped as a player in a hurry does: a key press the frame after it starts.
+    void SkipKillView() {
+        ActionCamera* cam = ActionCamera::Find();
+        const bool viewing = cam && cam->viewing;
+        if (skipKeyDown_) {
+            Input::SetKey("Space", false);
+            skipKeyDown_ = false;
+        } else if (viewing) {
+            Input::SetKey("Space", true);
+            skipKeyDown_ = true;
+        }
     }
     // A full-screen interstitial (drawn by the window) is closed with its close button once it
     // has been seen for a moment; a rewarded video runs to its end by itself.
@@ -258,7 +272,8 @@ private:
         std::string levelPath = "/Levels/Level" + std::to_string(level);
         if (!WaitUntil([&] { return Scene(env_->scene) && Active(levelPath); }, 15))
             return Trouble("the hunt never started");
-        Log::line(std::string("autoplay: ") + env_->scene + " level " + std::to_string(level));
+        Log::line(std::string("autoplay: ") + env_->scene + " level " + std::to_string(level) + " (frame " +
+                  std::to_string(frames_) + ")");
         return true;
     }
     bool Trouble(const std::string& what) {
@@ -314,7 +329,9 @@ private:
         uint64_t chasing = 0;
         double chaseSince = 0;
         bool aligned = false;
-        while (Now() - startReal < 400) {
+        // Every way round this loop either runs a frame or changes what the next round sees; once
+        // the frame budget is spent nothing runs a frame any more, so that ends the hunt.
+        while (!stopped_ && Now() - startReal < 400) {
             if (Active("/Dialogs/LevelComplete")) {
                 rep.completed = true;
                 break;
@@ -331,7 +348,7 @@ private:
                 continue;
             }
             if (Active("/HUD/Objective/Ok")) {
-                Press("/HUD/Objective/Ok");
+                if (!Press("/HUD/Objective/Ok")) break;
                 continue;
             }
             SceneObject* cam = SceneObject::Find("/Player/PlayerCamera");
@@ -592,6 +609,7 @@ private:
     AutoplayFrame frame_;
     bool stopped_ = false;
     long frames_ = 0;
+    bool skipKeyDown_ = false;
     double overlaySince_ = -1;
     std::string trouble_;
     std::map<uint64_t, Seen> seen_;

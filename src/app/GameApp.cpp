@@ -30,7 +30,9 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/system/System.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/SaveNotice.h"
 #include "platform/ui/UI.h"
+#include "profile/KX_SaveData.h"
 
 #if __has_include("app/Autoplay.h")
 #include "app/Autoplay.h"
@@ -62,7 +64,7 @@ void OpenStore(const std::string& path) {
     auto store = KeyValueStore::Open(path);
     if (!store) {
         Log::line("kxhunt: cannot open the store " + path + "; progress is kept in memory for this session");
-        store = KeyValueStore::OpenInMemory();
+        store = KeyValueStore::OpenUnsaved("the profile file cannot be opened");
     }
     KeyValueStore::SetCurrent(std::move(store));
 }
@@ -132,7 +134,14 @@ bool SetUpGame(const AppOptions& options, bool windowed, std::string* error) {
         EventSystem::Process();
     };
     hooks.beginGui = [] { GUI::BeginPass(); };
-    hooks.endFrame = [] { Input::EndFrame(); };
+    hooks.endGui = [] { SaveNotice::Draw(); };
+    // Writes the profile file refused are tried again (at most once a second); scene changes are
+    // when the journal goes into the main file.
+    hooks.endFrame = [] {
+        Input::EndFrame();
+        KeyValueStore::Current().RetrySaving();
+    };
+    hooks.sceneChanged = [] { KeyValueStore::Current().Checkpoint(); };
     KeepPhysicsStep();
 
     const std::string store = options.storePath.empty() ? DefaultStorePath() : options.storePath;
@@ -247,7 +256,10 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
     Impl* self = &d;
     auto& hooks = World::Current().hooks;
     hooks.render = [self] { self->scene.BuildScene(self->frame); };
-    hooks.endGui = [self] { self->Draw(); };
+    hooks.endGui = [self] {
+        SaveNotice::Draw();  // last in the GUI pass: over every screen
+        self->Draw();
+    };
 
     auto& world = World::Current();
     // Normally the splash; --scene starts elsewhere (screenshots, working on one screen; the
@@ -256,6 +268,11 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
     if (first < 0) {
         if (error) *error = "no scene \"" + options.startScene + "\" in the build list";
         return nullptr;
+    }
+    // --level: the hunt a gameplay scene opens on (pictures and benchmarks of a given hunt).
+    if (options.level >= 0) {
+        KX_SaveData& save = KX_SaveData::Instance();
+        save.CurrentLevel = save.CurrentLevelSnow = save.CurrentLevelDesert = options.level;
     }
     if (!world.ReplaceSceneNow(first)) {
         if (error) *error = world.lastLoadError();

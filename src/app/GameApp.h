@@ -13,6 +13,7 @@ struct AppOptions {
     bool autoplay = false;
     bool headless = false;
     std::string startScene;  // --scene: the scene to start in instead of the splash
+    int level = -1;          // --level: the hunt a gameplay scene opens on (0-based, every environment)
     std::string env;  // autoplay: "normal" (default), "snow" or "desert"
     bool fullscreen = false;
     bool logFps = false;      // once a second: frames per second, draw calls and triangles

@@ -12,7 +12,7 @@
 namespace {
 void Usage() {
     std::fprintf(stderr,
-                 "usage: kxhunt [--assets DIR] [--store FILE] [--scene NAME] [--fullscreen] [--fps]\n"
+                 "usage: kxhunt [--assets DIR] [--store FILE] [--scene NAME] [--level N] [--fullscreen] [--fps]\n"
                  "              [--size WIDTHxHEIGHT] [--quality low|medium|high] [--frame-times FILE]\n"
                  "              [--screenshot FILE.png --after SECONDS]\n"
                  "       kxhunt --autoplay [--headless] [--env normal|snow|desert] [--assets DIR] [--store FILE]\n"
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         else if (a == "--assets") app.assetsDir = next("--assets");
         else if (a == "--store") app.storePath = next("--store");
         else if (a == "--scene") app.startScene = next("--scene");
+        else if (a == "--level") app.level = std::atoi(next("--level").c_str());
         else if (a == "--autoplay") app.autoplay = true;
         else if (a == "--headless") app.headless = true;
         else if (a == "--env") app.env = next("--env");

@@ -285,7 +285,7 @@ void KX_GameController::levelCompleted() {
     {
         // The reward and the next level's unlock land together: a crash in between must not leave
         // the level open again with its coins paid, nor the next one open without them.
-        auto tx = KeyValueStore::Current().Begin();
+        auto tx = KeyValueStore::Current().Begin(KeyValueStore::Commit::Durable);
         checkLevelReward();
         int c = cur();
         int n = counter();
@@ -350,7 +350,8 @@ void KX_GameController::doubleRewardBtn() {
         }
         if (!paid) return;
         auto& save = KX_SaveData::Instance();
-        auto tx = KeyValueStore::Current().Begin();  // coins and gems of one reward together
+        // Coins and gems of one reward together, on disk before the player sees them.
+        auto tx = KeyValueStore::Current().Begin(KeyValueStore::Commit::Durable);
         save.AddCoins(coins);
         save.AddGems(gems);
         tx.Commit();
@@ -375,7 +376,8 @@ void KX_GameController::doubleTheReward() {
     if (Game_Elements.levelCompleteReward)
         Game_Elements.levelCompleteReward->text = std::to_string(rec->coinReward);
     auto& save = KX_SaveData::Instance();
-    auto tx = KeyValueStore::Current().Begin();  // coins and gems of one reward together
+    // Coins and gems of one reward together, on disk before the player sees them.
+    auto tx = KeyValueStore::Current().Begin(KeyValueStore::Commit::Durable);
     save.AddCoins(coins);                        // the base amount a second time
     save.AddGems(gems);                          // completion alone never pays gems
     tx.Commit();

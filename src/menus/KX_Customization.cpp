@@ -262,7 +262,7 @@ void KX_Customization::Buy(int which) {
     {
         // Price, owned flag and applied choice of one purchase land together or not at all.
         auto& store = KeyValueStore::Current();
-        auto tx = store.Begin();
+        auto tx = store.Begin(KeyValueStore::Commit::Durable);
         if (which == kColor) {
             ApplyColor(activeColorID);
             store.SetInt(c.appliedKey, activeColorID);

@@ -179,7 +179,7 @@ void KX_PlayerSelection::buyPlayer() {
     bool saved;
     {
         // The coins and the unlock land together or not at all.
-        auto tx = KeyValueStore::Current().Begin();
+        auto tx = KeyValueStore::Current().Begin(KeyValueStore::Commit::Durable);
         profile.SetCoins(coins - p->CoinsPrice);
         KeyValueStore::Current().SetString(UnlockKey(p->playerID), kPurchased);
         saved = tx.Commit();

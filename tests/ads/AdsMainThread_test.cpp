@@ -53,7 +53,7 @@ protected:
         MainThreadQueue::main().drain();
         Sdk::Reset();
         Sdk::SetMode(SdkMode::Auto);
-        SystemInfo::SetMemoryOverride(0);
+        SystemInfo::ClearMemoryOverride();
         AudioListener::SetPause(false);
     }
 

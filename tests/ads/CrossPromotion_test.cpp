@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ads/LoadCp.h"
+#include "ads/WebRequest.h"
 #include "ads/cpManager.h"
 #include "net/TestPictures.h"
 #include "platform/core/Log.h"
@@ -90,6 +91,13 @@ protected:
         s.Get("/status/([\\w.]+)", [](const httplib::Request& q, httplib::Response& r) {
             Record("begin " + q.path);
             r.set_content(std::string(q.matches[1]), "text/plain");
+        });
+        // Made once: encoding it in the handler could outlast the client's timeout on a busy machine.
+        static const std::string huge =
+            kxtest::WritePng(3000, 1500, 3, kxtest::SolidPixels(3000, 1500, {200, 100, 50}));
+        s.Get("/huge-img", [](const httplib::Request& q, httplib::Response& r) {
+            Record("begin " + q.path);
+            r.set_content(huge, "image/png");
         });
         s.Get("/file-link", [](const httplib::Request& q, httplib::Response& r) {
             Record("begin " + q.path);
@@ -272,6 +280,20 @@ TEST_F(CrossPromotion, ManagerFetchesPicturesAndLinksInIndexOrderOneAtATime) {
     EXPECT_TRUE(ServerLog().empty());
 }
 
+// A promotion picture is kept no bigger than a panel can show.
+TEST_F(CrossPromotion, AHugePictureIsKeptAtThePanelsSize) {
+    Load("CpManagerOnly");
+    Manager()._links = {Entry(Url("/link/a"), Url("/huge-img"))};
+    Frame();
+    Settle();
+    auto t = Manager()._links[0].CpTexture;
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width, WebRequest::kMaxPictureSide);
+    EXPECT_EQ(t->height, WebRequest::kMaxPictureSide / 2);
+    ASSERT_EQ(t->rgba.size(), static_cast<size_t>(t->width) * t->height * 4);
+    EXPECT_EQ(std::vector<uint8_t>(t->rgba.end() - 4, t->rgba.end()), (std::vector<uint8_t>{200, 100, 50, 255}));
+}
+
 TEST_F(CrossPromotion, FailuresLeaveEntriesAsTheyWereAndTheSequencesGoOn) {
     HttpClient::Instance().settings().maxBodyBytes = 100000;
     Load("CpManagerOnly");
@@ -418,6 +440,30 @@ TEST_F(CrossPromotion, LinkOfAnotherSchemeIsLoggedButNotOpened) {
     Manager()._links[0].Link = "HTTP://promo.example/upper";
     p.button->Click();
     EXPECT_EQ(Application::requestedUrls(), std::vector<std::string>{"HTTP://promo.example/upper"});
+}
+
+// A link with line breaks, spaces or other control characters, or one of many kilobytes, is
+// refused like a file: link, both by the panel and by the opener itself.
+TEST_F(CrossPromotion, LinksThatAnOpenerCouldMisreadAreNotOpened) {
+    Load("CpMenu");
+    Manager()._links = {Entry(Url("/file-link"), Url("/img/u"))};
+    Panel p = PanelAt("/Panel0");
+    Frame();
+    Settle();
+    const std::string refused[] = {"http://x\n--help\nfile:///etc/passwd", "https://promo.example/a b",
+                                   "https://promo.example/\t", std::string("https://promo.example/\0x", 24),
+                                   "https://promo.example/\x7f", "https://promo.example/" + std::string(5000, 'a')};
+    for (const std::string& link : refused) {
+        Manager()._links[0].Link = link;
+        p.button->Click();
+        Application::OpenURL(link);
+        EXPECT_FALSE(Application::IsOpenableUrl(link)) << link.substr(0, 60);
+    }
+    EXPECT_TRUE(Application::openedUrls().empty());
+    const std::string longest = "https://promo.example/" + std::string(Application::kMaxUrlLength - 22, 'a');
+    Manager()._links[0].Link = longest;
+    p.button->Click();
+    EXPECT_EQ(Application::openedUrls(), std::vector<std::string>{longest});
 }
 
 TEST_F(CrossPromotion, BackendStatusTexts) {

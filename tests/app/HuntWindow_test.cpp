@@ -125,6 +125,11 @@ protected:
         player->transform().SetEulerAngles(Vector3(0, yaw, 0));
         eye->SetLocalEulerAngles(Vector3(pitch, 0, 0));
     }
+    // Where a creature's heart zone is now (it keeps walking while the test looks).
+    static Vector3 ChestOf(SceneObject* deer) {
+        Transform* heart = deer->transform().Find("Heart");
+        return heart ? heart->position() : deer->transform().position() + Vector3(0, 1, 0);
+    }
     // The nearest live creature of the level, and the point of its chest (the heart zone).
     SceneObject* NearestDeer(Vector3* chest) {
         SceneObject* best = nullptr;
@@ -137,10 +142,7 @@ protected:
                 best = dm->gameObject();
             }
         }
-        if (best) {
-            Transform* heart = best->transform().Find("Heart");
-            *chest = heart ? heart->position() : best->transform().position() + Vector3(0, 1, 0);
-        }
+        if (best) *chest = ChestOf(best);
         return best;
     }
 
@@ -213,14 +215,10 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     Key(SDL_SCANCODE_LSHIFT, true);  // hold the breath
     AimAt(chest);
     weapon->ToggleZoom();
-    Frames(40);
-    // The deer may have walked on meanwhile: aim where its chest is now.
-    auto chestNow = [&] {
-        Transform* heart = deer->transform().Find("Heart");
-        return heart ? heart->position() : chest;
-    };
-    AimAt(chestNow());
-    Frames(2);
+    for (int i = 0; i < 40; ++i) {
+        AimAt(ChestOf(deer));
+        Frames(1);
+    }
     EXPECT_TRUE(SceneObject::Find("/Scope/ScopeOverlay")->activeInHierarchy());
     EXPECT_FALSE(SceneObject::Find("gunModel") && SceneObject::Find("gunModel")->activeSelf());
     Shot("kx_scoped");
@@ -228,10 +226,16 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     // The shot: a kill, and the kill view plays.
     ActionCamera* killCam = ActionCamera::Find();
     ASSERT_NE(killCam, nullptr);
-    AimAt(chestNow());
-    ASSERT_TRUE(weapon->TryFire());
+    // A shot that wounds (the neck, a leg in front of the chest) is followed up, as a hunter would.
+    for (int shot = 0; shot < 4 && !killCam->viewing; ++shot) {
+        ASSERT_TRUE(RunUntil([&] { return weapon->ready() || killCam->viewing; }, 10));
+        if (killCam->viewing) break;
+        AimAt(ChestOf(deer));
+        ASSERT_TRUE(weapon->TryFire());
+        RunUntil([&] { return killCam->viewing; }, 3);
+    }
     Key(SDL_SCANCODE_LSHIFT, false);
-    ASSERT_TRUE(RunUntil([&] { return killCam->viewing; }, 10));
+    ASSERT_TRUE(killCam->viewing);
     Frames(12);
     Shot("kx_killview");
     // Any key skips it; back at the rifle, the banner itemises the kill.
@@ -246,12 +250,14 @@ TEST_F(HuntWindowTest, MouseLookPauseScopeKillViewAndSummary) {
     // The second kill completes the hunt; the completion dialog sums it up.
     deer = NearestDeer(&chest);
     ASSERT_NE(deer, nullptr);
-    AimAt(chest);
-    Frames(1);
-    AimAt(chest);
-    ASSERT_TRUE(RunUntil([&] { return weapon->ready(); }, 5));
-    ASSERT_TRUE(weapon->TryFire());
     SceneObject* done = SceneObject::Find("/Dialogs/LevelComplete");
+    for (int shot = 0; shot < 4 && OnTrigerCall::instance->EnemyCount < 2; ++shot) {
+        ASSERT_TRUE(RunUntil([&] { return weapon->ready(); }, 10));
+        AimAt(ChestOf(deer));
+        ASSERT_TRUE(weapon->TryFire());
+        RunUntil([&] { return OnTrigerCall::instance->EnemyCount >= 2; }, 3);
+        if (killCam->viewing) Tap(SDL_SCANCODE_SPACE);
+    }
     ASSERT_TRUE(RunUntil([&] { return done->activeInHierarchy(); }, 30));
     Frames(5);
     EXPECT_TRUE(PointerShown());

@@ -11,6 +11,8 @@ protected:
     ScoreManager* sm = nullptr;
     void SetUp() override {
         CreatureWorld::SetUp();
+        // The record distance is stored: every case starts without one, whatever ran before it.
+        KeyValueStore::Current().DeleteKey("bestShot");
         sm = Make("Score")->AddComponent<ScoreManager>();
         Frames(1);
     }

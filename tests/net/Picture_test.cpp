@@ -152,3 +152,33 @@ TEST(DecodeImage, BigButSanePictureDecodes) {
     EXPECT_EQ(img.rgba.size(), static_cast<size_t>(w) * h * 4);
     EXPECT_EQ(img.rgba[(static_cast<size_t>(w) * h - 1) * 4 + 2], 9);
 }
+
+// A picture bigger than maxSide comes back fitting within it, its aspect kept, each pixel the
+// mean of the ones it stands for; one that fits is untouched.
+TEST(DecodeImage, ScalesDownToFitWithinMaxSide) {
+    // 4 x 2: the left 2 x 2 block averages to (20, 40, 60, 255), the right one to (100, 0, 200, 128).
+    std::vector<uint8_t> px = {
+        10, 30, 50, 255, /**/ 30, 50, 70, 255, /**/ 100, 0, 200, 128, /**/ 100, 0, 200, 128,
+        10, 30, 50, 255, /**/ 30, 50, 70, 255, /**/ 100, 0, 200, 128, /**/ 100, 0, 200, 128,
+    };
+    std::string png = kxtest::WritePng(4, 2, 4, px);
+    Picture half = DecodeImage(png, 2);
+    ASSERT_TRUE(half.valid());
+    EXPECT_EQ(half.width, 2);
+    EXPECT_EQ(half.height, 1);
+    EXPECT_EQ(half.rgba, (std::vector<uint8_t>{20, 40, 60, 255, 100, 0, 200, 128}));
+    EXPECT_EQ(DecodeImage(png, 4).rgba, px);
+    EXPECT_EQ(DecodeImage(png, 0).rgba, px);
+
+    struct Size {
+        int w, h, maxSide, wantW, wantH;
+    };
+    for (Size c : {Size{4096, 4096, 1024, 1024, 1024}, Size{4096, 1024, 1024, 1024, 256},
+                   Size{300, 5000, 1024, 61, 1024}, Size{5000, 3, 1024, 1024, 1}}) {
+        Picture p = DecodeImage(kxtest::WritePng(c.w, c.h, 3, kxtest::SolidPixels(c.w, c.h, {7, 8, 9})), c.maxSide);
+        ASSERT_TRUE(p.valid()) << c.w << "x" << c.h;
+        EXPECT_EQ(p.width, c.wantW) << c.w << "x" << c.h;
+        EXPECT_EQ(p.height, c.wantH) << c.w << "x" << c.h;
+        EXPECT_EQ(p.rgba[p.rgba.size() - 2], 9);
+    }
+}

@@ -137,6 +137,34 @@ TEST_F(Destruction, DestroyedBehavioursTimedCallsEnd) {
     EXPECT_EQ(IndexOf("Other.Tick"), -1);
 }
 
+// A batch that takes every other child and every other root leaves the rest where they were,
+// in their order, and a timed call that a dying behaviour starts while being disabled never runs.
+TEST_F(Destruction, ABatchOfSiblingsAndRootsLeavesTheOthersInOrder) {
+    auto* p = SceneObject::Find("/P");
+    for (int i = 0; i < 6; ++i) {
+        auto* c = SceneObject::Create("C" + std::to_string(i));
+        c->transform().SetParent(&p->transform());
+        SceneObject::Create("R" + std::to_string(i));
+    }
+    Hook("Other.OnDisable", [](Recorder& r) { r.Invoke("Tick", 0); });
+    for (int i = 0; i < 6; i += 2) {
+        SceneObject::Destroy(SceneObject::Find("/P/C" + std::to_string(i)));
+        SceneObject::Destroy(SceneObject::Find("/R" + std::to_string(i)));
+    }
+    SceneObject::Destroy(SceneObject::Find("/Other"));
+    SceneObject::Destroy(SceneObject::Find("/P/K1"));
+    Frames(1);
+    std::vector<std::string> children, roots;
+    for (auto& c : p->children()) children.push_back(c->name());
+    for (auto& r : World::Current().roots()) roots.push_back(r->name());
+    EXPECT_THAT(children, ElementsAre("K2", "C1", "C3", "C5"));
+    EXPECT_THAT(roots, ElementsAre("P", "R1", "R3", "R5"));
+    for (auto& c : p->children()) EXPECT_EQ(c->transform().parent(), &p->transform());
+    Recorder::Lines().clear();
+    Frames(3);
+    EXPECT_EQ(IndexOf("Other.Tick"), -1);
+}
+
 TEST_F(Destruction, HandlesCompareByTarget) {
     Ref<SceneObject> a(SceneObject::Find("/P")), b(SceneObject::Find("/P")), none;
     EXPECT_TRUE(a == b);

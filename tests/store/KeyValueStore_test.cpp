@@ -3,6 +3,7 @@
 #include "platform/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -182,41 +183,42 @@ TEST(KeyValueStore, DeleteRemovesOnlyItsKeyAndDeleteAllEmptiesTheStore) {
 
 // ---- transactions ----
 
-// Two connections on one file: the second sees only what the first has committed.
+// The game's store and what its file holds: a store opened afresh on the file sees only what
+// the game's has committed.
 struct TwoConnections {
     test::TempDir dir;
     std::unique_ptr<KeyValueStore> writer = KeyValueStore::Open(dir.File("s.db"));
-    std::unique_ptr<KeyValueStore> reader = KeyValueStore::Open(dir.File("s.db"));
+    std::unique_ptr<KeyValueStore> File() const { return KeyValueStore::Open(dir.File("s.db")); }
 };
 
 TEST(KeyValueStoreTransaction, WritesInsideLandTogetherWhenTheOutermostEnds) {
     TwoConnections c;
-    ASSERT_TRUE(c.writer && c.reader);
+    ASSERT_TRUE(c.writer);
     c.writer->SetInt("coins", 500);
-    EXPECT_EQ(c.reader->GetInt("coins"), 500);  // a plain write is committed when it returns
+    EXPECT_EQ(c.File()->GetInt("coins"), 500);  // a plain write is committed when it returns
     {
         auto t = c.writer->Begin();
         c.writer->SetInt("coins", 400);
         c.writer->SetInt("UnlockedPlayer2", 1);
         EXPECT_EQ(c.writer->GetInt("coins"), 400);  // the writer reads its own writes
-        EXPECT_EQ(c.reader->GetInt("coins"), 500);
-        EXPECT_FALSE(c.reader->HasKey("UnlockedPlayer2"));
+        EXPECT_EQ(c.File()->GetInt("coins"), 500);
+        EXPECT_FALSE(c.File()->HasKey("UnlockedPlayer2"));
         {
             auto inner = c.writer->Begin();
             c.writer->SetString("Decal", "stripes");
             EXPECT_EQ(c.writer->transactionDepth(), 2);
         }
-        EXPECT_FALSE(c.reader->HasKey("Decal"));  // an inner level commits nothing by itself
+        EXPECT_FALSE(c.File()->HasKey("Decal"));  // an inner level commits nothing by itself
     }
     EXPECT_EQ(c.writer->transactionDepth(), 0);
-    EXPECT_EQ(c.reader->GetInt("coins"), 400);
-    EXPECT_EQ(c.reader->GetInt("UnlockedPlayer2"), 1);
-    EXPECT_EQ(c.reader->GetString("Decal"), "stripes");
+    EXPECT_EQ(c.File()->GetInt("coins"), 400);
+    EXPECT_EQ(c.File()->GetInt("UnlockedPlayer2"), 1);
+    EXPECT_EQ(c.File()->GetString("Decal"), "stripes");
 }
 
 TEST(KeyValueStoreTransaction, AnExceptionThroughTheOutermostLeavesNothing) {
     TwoConnections c;
-    ASSERT_TRUE(c.writer && c.reader);
+    ASSERT_TRUE(c.writer);
     c.writer->SetInt("coins", 500);
     try {
         auto t = c.writer->Begin();
@@ -230,17 +232,18 @@ TEST(KeyValueStoreTransaction, AnExceptionThroughTheOutermostLeavesNothing) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(c.writer->transactionDepth(), 0);
-    for (auto* s : {c.writer.get(), c.reader.get()}) {
+    auto file = c.File();
+    for (auto* s : {c.writer.get(), file.get()}) {
         EXPECT_EQ(s->GetInt("coins"), 500);
         EXPECT_FALSE(s->HasKey("UnlockedPlayer2"));
     }
     c.writer->SetInt("gems", 3);  // back to committing each write
-    EXPECT_EQ(c.reader->GetInt("gems"), 3);
+    EXPECT_EQ(c.File()->GetInt("gems"), 3);
 }
 
 TEST(KeyValueStoreTransaction, AnInnerLevelAbandonedByAnExceptionUndoesOnlyItsOwnWrites) {
     TwoConnections c;
-    ASSERT_TRUE(c.writer && c.reader);
+    ASSERT_TRUE(c.writer);
     {
         auto t = c.writer->Begin();
         c.writer->SetInt("outerBefore", 1);
@@ -256,13 +259,13 @@ TEST(KeyValueStoreTransaction, AnInnerLevelAbandonedByAnExceptionUndoesOnlyItsOw
         EXPECT_EQ(c.writer->GetInt("outerBefore"), 1);
         c.writer->SetInt("outerAfter", 2);
     }
-    EXPECT_EQ(c.reader->Keys(), (std::vector<std::string>{"outerAfter", "outerBefore"}));
-    EXPECT_EQ(c.reader->GetInt("outerBefore"), 1);
+    EXPECT_EQ(c.File()->Keys(), (std::vector<std::string>{"outerAfter", "outerBefore"}));
+    EXPECT_EQ(c.File()->GetInt("outerBefore"), 1);
 }
 
 TEST(KeyValueStoreTransaction, ExplicitCommitAndRollback) {
     TwoConnections c;
-    ASSERT_TRUE(c.writer && c.reader);
+    ASSERT_TRUE(c.writer);
     auto t = c.writer->Begin();
     c.writer->SetInt("a", 1);
     auto inner = c.writer->Begin();
@@ -273,26 +276,26 @@ TEST(KeyValueStoreTransaction, ExplicitCommitAndRollback) {
     c.writer->SetInt("c", 1);
     t.Commit();
     EXPECT_EQ(c.writer->transactionDepth(), 0);
-    EXPECT_EQ(c.reader->Keys(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(c.File()->Keys(), (std::vector<std::string>{"a", "c"}));
 
     auto t2 = c.writer->Begin();
     c.writer->SetInt("d", 1);
     t2.Rollback();
     EXPECT_FALSE(c.writer->HasKey("d"));
     c.writer->SetInt("e", 1);
-    EXPECT_TRUE(c.reader->HasKey("e"));
+    EXPECT_TRUE(c.File()->HasKey("e"));
 }
 
 TEST(KeyValueStoreTransaction, EndingAnOuterLevelEndsTheLevelsStillOpenInsideIt) {
     TwoConnections c;
-    ASSERT_TRUE(c.writer && c.reader);
+    ASSERT_TRUE(c.writer);
     {
         auto t = c.writer->Begin();
         auto inner = c.writer->Begin();
         c.writer->SetInt("x", 1);
         t.Commit();
         EXPECT_EQ(c.writer->transactionDepth(), 0);
-        EXPECT_EQ(c.reader->GetInt("x"), 1);
+        EXPECT_EQ(c.File()->GetInt("x"), 1);
         // A new transaction opened now must not be ended by the stale inner object's destructor.
         auto next = c.writer->Begin();
         c.writer->SetInt("y", 1);
@@ -300,7 +303,7 @@ TEST(KeyValueStoreTransaction, EndingAnOuterLevelEndsTheLevelsStillOpenInsideIt)
         EXPECT_EQ(c.writer->transactionDepth(), 1);
         next.Rollback();
     }
-    EXPECT_FALSE(c.reader->HasKey("y"));
+    EXPECT_FALSE(c.File()->HasKey("y"));
     {
         auto t = c.writer->Begin();
         c.writer->SetInt("z", 1);
@@ -308,8 +311,8 @@ TEST(KeyValueStoreTransaction, EndingAnOuterLevelEndsTheLevelsStillOpenInsideIt)
         c.writer->SetInt("w", 1);
         t.Rollback();
     }
-    EXPECT_FALSE(c.reader->HasKey("z"));
-    EXPECT_FALSE(c.reader->HasKey("w"));
+    EXPECT_FALSE(c.File()->HasKey("z"));
+    EXPECT_FALSE(c.File()->HasKey("w"));
 }
 
 TEST(KeyValueStoreTransaction, MovedTransactionEndsOnceWhereItsNewOwnerEnds) {
@@ -348,31 +351,37 @@ TEST(KeyValueStoreTransaction, TransactionBegunDuringUnwindingCommits) {
     EXPECT_EQ(s->transactionDepth(), 0);
 }
 
-// Another program holds the write lock past the busy timeout: nothing may land half way, and the
-// failure is logged, not silent.
-TEST(KeyValueStoreTransaction, WhenTheWriteLockCannotBeHadNothingLands) {
+// Another program holds the write lock: the writes wait in memory, not a word of them lands half
+// way, the failure is logged, and once the lock is free they land together.
+TEST(KeyValueStoreTransaction, WhenTheWriteLockCannotBeHadTheWritesWaitAndLandWhole) {
     TwoConnections c;
-    ASSERT_TRUE(c.writer && c.reader);
+    ASSERT_TRUE(c.writer);
     c.writer->SetInt("coins", 500);
     LogLines log;
     {
-        auto holder = c.reader->Begin();
-        c.reader->SetInt("other", 1);
+        sqlite3* other = nullptr;
+        sqlite3_open(c.dir.File("s.db").c_str(), &other);
+        sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO kv VALUES('other', 1, 1);", nullptr, nullptr, nullptr);
 
-        c.writer->SetInt("coins", 1);  // waits out the busy timeout, then fails
-        EXPECT_TRUE(log.Any("write of \"coins\" failed"));
+        c.writer->SetInt("coins", 1);  // waits a couple of milliseconds, then is kept
+        EXPECT_TRUE(log.Any("progress is not being saved: the profile is in use by another program"));
         {
             auto t = c.writer->Begin();
             c.writer->SetInt("coins", 400);
             c.writer->SetInt("UnlockedPlayer2", 1);
         }
-        EXPECT_TRUE(log.Any("cannot begin a transaction"));
+        EXPECT_EQ(c.writer->GetInt("coins"), 400);
+        EXPECT_EQ(c.File()->GetInt("coins"), 500);
+        EXPECT_FALSE(c.File()->HasKey("UnlockedPlayer2"));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
     }
-    EXPECT_EQ(c.writer->GetInt("coins"), 500);
-    EXPECT_FALSE(c.writer->HasKey("UnlockedPlayer2"));
-    EXPECT_EQ(c.writer->GetInt("other"), 1);
-    c.writer->SetInt("coins", 2);  // the lock is free again
-    EXPECT_EQ(c.reader->GetInt("coins"), 2);
+    c.writer->RetrySaving(true);  // the lock is free again
+    EXPECT_TRUE(c.writer->saving());
+    auto file = c.File();
+    EXPECT_EQ(file->GetInt("coins"), 400);
+    EXPECT_EQ(file->GetInt("UnlockedPlayer2"), 1);
+    EXPECT_EQ(file->GetInt("other"), 1);
 }
 
 // Commit tells whether the group landed, so a purchase is shown as made only when it was saved:

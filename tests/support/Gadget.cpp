@@ -10,6 +10,11 @@
 using namespace kx;
 
 int Gadget::Score = 0;
+Ref<Gadget> Gadget::instance;
+
+void Gadget::Awake() {
+    if (!instance) instance = this;
+}
 
 void Gadget::OnGUI() {
     if (!label.empty()) GUI::Label(Rect(10, 20, 200, 30), label);
@@ -48,7 +53,10 @@ void Gadget::Reflect(TypeBuilder<Gadget>& t) {
         .method("Sum", &Gadget::Sum)
         .method("Twice", &Gadget::Twice)
         .method("Describe", &Gadget::Describe)
-        .staticField("Score", &Gadget::Score);
+        .method("Garble", &Gadget::Garble)
+        .method("Memory", &Gadget::Memory)
+        .staticField("Score", &Gadget::Score)
+        .staticField("instance", &Gadget::instance);
 }
 
 KX_REGISTER(Gadget, kx::Behaviour)

@@ -5,17 +5,22 @@
 #include <string>
 
 #include "platform/scene/Scene.h"
+#include "platform/system/System.h"
 
 class Gadget : public kx::Behaviour {
 public:
     static int Score;  // reachable as "Gadget.Score"
+    static kx::Ref<Gadget> instance;  // the first one awake, as "Gadget.instance"
 
     std::shared_ptr<kx::AudioClip> clip;
     std::string label;  // drawn in the GUI pass while not empty
     std::vector<int> levels;
     int initialized = 0;
 
+    void Awake() override;
     void OnGUI() override;
+    void Garble() { label = "caf\xe9"; }  // Latin-1 bytes, as a careless server would send them
+    int Memory() { return kx::SystemInfo::systemMemorySize(); }
     void Shoot();
     void Say(const std::string& line);
     void InitAds();

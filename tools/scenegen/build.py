@@ -8,6 +8,7 @@ from .rig import *  # noqa: F401,F403
 from .scenes import *  # noqa: F401,F403
 from .menus import *  # noqa: F401,F403
 from .levels import *  # noqa: F401,F403
+from .hunt import *  # noqa: F401,F403
 from .content_tests import *  # noqa: F401,F403
 
 # 9. main
@@ -33,7 +34,7 @@ def main():
     write_scope_mask()
     write_dust_template()
     rewards = {env: level_rewards(env) for env in ENVS}
-    docs = {"KX_Splash": splash_scene(), "KX_MainMenu": main_menu_scene(),
+    docs = {"KX_Splash": splash_scene(), "KX_MainMenu": main_menu_look_settings(main_menu_scene()),
             "KX_PlayerSelection": player_selection_scene(), "KX_LevelSelection": level_selection_scene(rewards)}
     for env in ENVS:
         docs[ENVS[env]["scene"]] = gameplay_scene(env)

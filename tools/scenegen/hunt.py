@@ -276,3 +276,33 @@ def kill_view_camera(action):
         if c["type"] == "ActionCamera":
             c["fields"].update({"Tracer": ref("tracer"), "ReplayTime": 1.3, "SlowMotion": 0.25, "FollowDistance": 1.4})
     return [action, tracer]
+
+
+def main_menu_look_settings(doc):
+    """Look speed and inverted look in the main menu's settings too (the same stored values)."""
+    for root in doc["objects"]:
+        dialog = find(root, lambda o: o.get("id") == "settingsDialog")
+        if dialog:
+            break
+    else:
+        return doc
+    window = dialog["children"][0]
+    window["components"][0]["fields"]["sizeDelta"] = [760, 640]
+    moves = {"Title": 270, "Info": -140, "Close": -250}
+    for c in window["children"]:
+        f = c["components"][0]["fields"]
+        if c.get("name") in moves and "anchoredPosition" in f:
+            f["anchoredPosition"] = [f["anchoredPosition"][0], moves[c["name"]]]
+        elif "anchoredPosition" in f and c.get("name") != "Title":
+            x, y = f["anchoredPosition"]
+            f["anchoredPosition"] = [x, y + 60]
+    window["children"] += slider("LookSpeed", 0, -20, 260, 22, 2.0, [ev("menuLook", "SetSensitivity", "LookSettings")],
+                                 lo=0.2, hi=8.0, id="menuLookSlider", caption="LOOK SPEED")
+    invert = button("InvertY", "INVERT Y: OFF", 250, -20, 200, 56, [ev("menuLook", "ToggleInvertY", "LookSettings")],
+                    C_GREY, 22, id="menuInvertBtn")
+    invert["children"][0]["id"] = "menuInvertLabel"
+    window["children"].append(invert)
+    window["components"].append(comp("LookSettings", {"sensitivitySlider": ref("menuLookSlider", "Slider"),
+                                                      "invertLabel": ref("menuInvertLabel", "Text")}))
+    window["id"] = "menuLook"
+    return doc

@@ -12,8 +12,13 @@ class Log {
 public:
     using Sink = std::function<void(const std::string&)>;
 
-    // Writes one line to every sink.
+    // Writes one line to every sink. Lines often carry what a server sent, so control characters
+    // (and bytes that are not UTF-8) are written escaped ("\x1b", "\n"), and a line is cut after
+    // kMaxLineBytes with a note of how much was left out.
     static void line(std::string_view text);
+    static constexpr size_t kMaxLineBytes = 2048;
+    // The line as line() writes it.
+    static std::string Printable(std::string_view text);
     // Adds a sink; returns its id for removal.
     static int addSink(Sink sink);
     static void removeSink(int id);

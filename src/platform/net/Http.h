@@ -45,7 +45,8 @@ public:
     void Get(const std::string& url, std::function<void(HttpResult)> done);
     // The same GET, and when a response arrived its body is also decoded off the main thread
     // (the Picture is invalid when the body is no PNG or JPEG, or on a network error).
-    void GetImage(const std::string& url, std::function<void(HttpResult, Picture)> done);
+    // maxSide > 0: a bigger picture is scaled down to fit within maxSide x maxSide (DecodeImage).
+    void GetImage(const std::string& url, std::function<void(HttpResult, Picture)> done, int maxSide = 0);
 
     // For the scenario runner's settle step. A request counts as in flight from Get until its
     // completion has run on the main thread.
@@ -66,7 +67,7 @@ private:
     HttpClient();
     struct Worker;  // the libcurl side, in HttpClient.cpp
 
-    void Start(const std::string& url, bool decode, std::function<void(HttpResult, Picture)> done);
+    void Start(const std::string& url, bool decode, int maxSide, std::function<void(HttpResult, Picture)> done);
 
     HttpSettings settings_;
     std::atomic<uint64_t> started_{0};

@@ -52,6 +52,7 @@ struct HttpClient::Worker {
         std::string url;
         HttpSettings settings;
         bool decode = false;
+        int maxSide = 0;  // DecodeImage's
         Completion done;
     };
     struct Transfer {
@@ -170,7 +171,7 @@ struct HttpClient::Worker {
         curl_easy_cleanup(easy);
 
         Picture image;
-        if (t->job.decode && !r.isNetworkError) image = DecodeImage(r.body);
+        if (t->job.decode && !r.isNetworkError) image = DecodeImage(r.body, t->job.maxSide);
         Deliver(std::move(t->job.done), std::move(r), std::move(image));
     }
 
@@ -222,16 +223,17 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::Get(const std::string& url, std::function<void(HttpResult)> done) {
-    Start(url, false, [done = std::move(done)](HttpResult r, Picture) {
+    Start(url, false, 0, [done = std::move(done)](HttpResult r, Picture) {
         if (done) done(std::move(r));
     });
 }
 
-void HttpClient::GetImage(const std::string& url, std::function<void(HttpResult, Picture)> done) {
-    Start(url, true, std::move(done));
+void HttpClient::GetImage(const std::string& url, std::function<void(HttpResult, Picture)> done, int maxSide) {
+    Start(url, true, maxSide, std::move(done));
 }
 
-void HttpClient::Start(const std::string& url, bool decode, std::function<void(HttpResult, Picture)> done) {
+void HttpClient::Start(const std::string& url, bool decode, int maxSide,
+                       std::function<void(HttpResult, Picture)> done) {
     started_.fetch_add(1);
     // The request stays in flight until its completion has run, so settle sees follow-up requests
     // that a completion starts before this one counts as finished.
@@ -246,7 +248,7 @@ void HttpClient::Start(const std::string& url, bool decode, std::function<void(H
         Deliver(std::move(counted), NetworkError("only http and https addresses are fetched"));
         return;
     }
-    Worker::Job job{url, settings_, decode, std::move(counted)};
+    Worker::Job job{url, settings_, decode, maxSide, std::move(counted)};
     std::lock_guard life(lifeMutex_);
     if (!worker_) worker_ = std::make_unique<Worker>();
     worker_->Push(std::move(job));

@@ -2,6 +2,8 @@
 // other engine code decodes pictures through DecodeImage.
 #include "platform/net/Picture.h"
 
+#include <algorithm>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
@@ -60,7 +62,31 @@ bool JpegHuffmanTablesFit(const std::string& b) {
 
 }  // namespace
 
-Picture DecodeImage(const std::string& bytes) {
+namespace {
+// Each destination pixel is the mean of the source pixels its area covers (a box filter).
+void ScaleDown(const stbi_uc* src, int sw, int sh, int dw, int dh, std::vector<uint8_t>& out) {
+    out.resize(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+    for (int y = 0; y < dh; ++y) {
+        const int y0 = static_cast<int>(static_cast<int64_t>(y) * sh / dh);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<int64_t>(y + 1) * sh / dh));
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = static_cast<int>(static_cast<int64_t>(x) * sw / dw);
+            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<int64_t>(x + 1) * sw / dw));
+            uint64_t sum[4] = {0, 0, 0, 0};
+            for (int yy = y0; yy < y1; ++yy) {
+                const stbi_uc* row = src + (static_cast<size_t>(yy) * static_cast<size_t>(sw) + static_cast<size_t>(x0)) * 4;
+                for (int xx = x0; xx < x1; ++xx, row += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += row[c];
+            }
+            const uint64_t n = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
+            uint8_t* px = &out[(static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)) * 4];
+            for (int c = 0; c < 4; ++c) px[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+}
+}  // namespace
+
+Picture DecodeImage(const std::string& bytes, int maxSide) {
     Picture out;
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return out;
     if (!LooksLikePng(bytes) && !LooksLikeJpeg(bytes)) return out;
@@ -77,9 +103,17 @@ Picture DecodeImage(const std::string& bytes) {
 
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
     if (!pixels) return out;
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (maxSide > 0 && (w > maxSide || h > maxSide)) {
+        // The longer side becomes maxSide; the other keeps the proportion (at least 1 pixel).
+        const double f = static_cast<double>(maxSide) / std::max(w, h);
+        out.width = std::max(1, static_cast<int>(w * f + 0.5));
+        out.height = std::max(1, static_cast<int>(h * f + 0.5));
+        ScaleDown(pixels, w, h, out.width, out.height, out.rgba);
+    } else {
+        out.width = w;
+        out.height = h;
+        out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    }
     stbi_image_free(pixels);
     return out;
 }

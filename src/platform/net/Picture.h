@@ -23,7 +23,9 @@ inline constexpr int MaxImageSide = 8192;
 inline constexpr int64_t MaxImagePixels = 16 * 1024 * 1024;
 
 // Decodes a PNG or JPEG file held in memory. Anything else (other formats, truncated or corrupt
-// data, pictures past the limits above) gives an invalid Picture. Safe to call from any thread.
-Picture DecodeImage(const std::string& bytes);
+// data, pictures past the limits above) gives an invalid Picture. With maxSide > 0, a bigger
+// picture comes back scaled down (averaging) to fit within maxSide x maxSide, its aspect kept:
+// pictures from the network are kept no larger than what shows them. Safe to call from any thread.
+Picture DecodeImage(const std::string& bytes, int maxSide = 0);
 
 }  // namespace kx

@@ -746,6 +746,7 @@ struct FrameRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         mip ? GL_LINEAR_MIPMAP_LINEAR : (texture->linearFilter ? GL_LINEAR : GL_NEAREST));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture->linearFilter ? GL_LINEAR : GL_NEAREST);
+        if (texture->releaseAfterUpload) texture->ReleasePixels();  // uploaded once per TextureData
         return g.name;
     }
 

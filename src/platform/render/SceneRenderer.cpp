@@ -74,6 +74,7 @@ std::shared_ptr<const TextureData> SceneRenderer::TextureFor(const std::shared_p
     e.data = std::make_shared<TextureData>(texture->width, texture->height,
                                            std::vector<uint8_t>(texture->rgba.begin(), texture->rgba.begin() + bytes));
     e.data->repeat = repeat;
+    e.data->releaseAfterUpload = true;  // the asset keeps the pixels
     return e.data;
 }
 
@@ -459,6 +460,7 @@ void SceneRenderer::BuildUi(UiDrawList& list) {
         style.size = label.style.fontSize > 0 ? static_cast<float>(label.style.fontSize) : kDefaultGuiFontSize;
         style.alignment = label.style.alignment;
         const UiRect rect{label.rect.x, label.rect.y, label.rect.width, label.rect.height};
+        if (label.style.background.a > 0) list.AddQuad(rect, label.style.background);
         style.wrap = TextLayout::Wraps(label.text, style, rect);
         // Light labels get a dark rim: they are drawn over the open landscape.
         const Color c = label.style.normal.textColor;

@@ -30,12 +30,17 @@ public:
     // Sampling: repeat (tiling materials) or clamp (UI pictures, font atlases); linear or nearest.
     bool repeat = false;
     bool linearFilter = true;
+    // Set by a maker whose source keeps the pixels (a texture asset, which makes a new TextureData
+    // when they change): the renderer lets go of this copy once the GPU has it, so a picture is
+    // held once in memory besides the GPU, not twice.
+    bool releaseAfterUpload = false;
+    void ReleasePixels() const { std::vector<uint8_t>().swap(pixels_); }
 
 private:
     int width_;
     int height_;
     Format format_;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;  // mutable for ReleasePixels only
     uint64_t id_;
     uint32_t version_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
@@ -279,28 +280,38 @@ void World::CollectTeardown(SceneObject* o, std::vector<Component*>& out) {
 }
 
 void World::DestroyBatch(std::vector<SceneObject*> objs, std::vector<Component*> comps) {
+    // Every step is one pass over the batch or over a list it touches: a scene change tears down
+    // all of a scene's roots at once, and a search per object made that grow with the square.
     // Drop objects whose ancestor is in the batch too: they go with it.
+    const std::unordered_set<SceneObject*> inBatch(objs.begin(), objs.end());
+    std::unordered_set<SceneObject*> taken;
     std::vector<std::shared_ptr<Anchor>> objAnchors;
     for (SceneObject* o : objs) {
         bool covered = false;
-        for (SceneObject* p = o->parent_; p && !covered; p = p->parent_)
-            covered = std::find(objs.begin(), objs.end(), p) != objs.end();
-        if (!covered && std::find_if(objAnchors.begin(), objAnchors.end(),
-                                     [o](auto& a) { return a->object == o; }) == objAnchors.end())
-            objAnchors.push_back(o->anchor());
+        for (SceneObject* p = o->parent_; p && !covered; p = p->parent_) covered = inBatch.count(p) != 0;
+        if (!covered && taken.insert(o).second) objAnchors.push_back(o->anchor());
     }
     std::vector<Component*> teardown = comps;
     for (auto& a : objAnchors) CollectTeardown(a->object, teardown);
     std::vector<std::shared_ptr<Anchor>> anchors;
+    anchors.reserve(teardown.size());
     for (Component* c : teardown) anchors.push_back(c->anchor());
 
-    // disabled, then destroyed
+    // disabled, then destroyed. Sequences and timed calls end before the disabled steps run, and
+    // again after them for any that those steps started.
+    auto endSequencesAndTimedCalls = [&] {
+        std::unordered_set<const Anchor*> owners;
+        for (auto& a : anchors)
+            if (a->component && !a->component->dead_) owners.insert(a.get());
+        for (auto& co : coroutines_)
+            if (owners.count(co->owner.get())) co->cancelled = true;
+        for (auto& t : timed_)
+            if (owners.count(t.target.get())) t.cancelled = true;
+    };
+    endSequencesAndTimedCalls();
     for (auto& a : anchors)
-        if (Component* c = a->component; c && !c->dead_) {
-            StopCoroutines(c);
-            CancelInvokes(c, nullptr);
-            DisableComponent(c);
-        }
+        if (Component* c = a->component; c && !c->dead_) DisableComponent(c);
+    endSequencesAndTimedCalls();
     for (auto& a : anchors)
         if (Component* c = a->component; c && !c->dead_) {
             c->dead_ = true;
@@ -329,13 +340,41 @@ void World::DestroyBatch(std::vector<SceneObject*> objs, std::vector<Component*>
                 break;
             }
     }
+
+    // Take the objects out of their parents' child lists and the root list, one pass per list,
+    // then free them. Parents are read now: a destroyed step may have moved an object.
+    std::unordered_set<SceneObject*> leaving;
+    std::vector<SceneObject*> parents;
+    std::unordered_set<SceneObject*> parentSeen;
+    bool fromRoots = false;
     for (auto& a : objAnchors) {
         SceneObject* o = a->object;
-        if (!o) continue;
+        if (!o || !leaving.insert(o).second) continue;
         IndexIds(o, false);
-        std::unique_ptr<SceneObject> owned = o->parent_ ? o->parent_->DetachChild(o) : TakeRoot(o);
-        owned.reset();
+        if (!o->parent_)
+            fromRoots = true;
+        else if (parentSeen.insert(o->parent_).second)
+            parents.push_back(o->parent_);
     }
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    owned.reserve(leaving.size());
+    auto takeOut = [&](std::vector<std::unique_ptr<SceneObject>>& list) {
+        size_t keep = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (leaving.count(list[i].get())) {
+                list[i]->parent_ = nullptr;
+                owned.push_back(std::move(list[i]));
+            } else {
+                if (keep != i) list[keep] = std::move(list[i]);
+                ++keep;
+            }
+        }
+        list.resize(keep);
+    };
+    for (SceneObject* p : parents) takeOut(p->children_);
+    if (fromRoots) takeOut(roots_);
+    if (!owned.empty()) SceneObject::NoteHierarchyChange();
+    owned.clear();
 }
 
 // ---------------------------------------------------------------- timed calls
@@ -612,6 +651,7 @@ bool World::BuildAndReplace(int index, std::future<nlohmann::json>* parsed) {
     std::vector<SceneObject*> fresh;
     for (auto& b : built) fresh.push_back(AddRoot(std::move(b)));
     Activate(fresh);
+    if (hooks.sceneChanged) hooks.sceneChanged();
     return true;
 }
 

@@ -39,6 +39,7 @@ struct FrameHooks {
     std::function<void()> beginGui;          // before the GUI pass
     std::function<void()> endGui;            // after the GUI pass
     std::function<void()> endFrame;          // input edges reset
+    std::function<void()> sceneChanged;      // a scene has replaced the running one (the store checkpoints)
 };
 
 class World {

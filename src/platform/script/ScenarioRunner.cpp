@@ -21,6 +21,7 @@
 #include "platform/sdk/Sdk.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/system/System.h"
+#include "platform/ui/SaveNotice.h"
 #include "platform/ui/UI.h"
 
 namespace kx {
@@ -115,6 +116,7 @@ json GetRoot(const Target& t) {
     if (!t.component) return GetTransform(t.object->transform(), t.member.head);
     const FieldInfo* f = t.component->type()->FindField(t.member.head);
     if (f) return f->get(t.component->type()->self(t.component), WriteCtx{});
+    if (t.member.head == "enabled") return t.component->enabled();  // every component's own flag
     json dyn;
     if (t.component->GetDynamicMember(t.member.head, dyn)) return dyn;
     throw StepFailure(t.type + " has no member \"" + t.member.head + "\"");
@@ -129,12 +131,88 @@ void SetRoot(const Target& t, const json& value) {
         f->set(t.component->type()->self(t.component), value, r);
         return;
     }
+    if (t.member.head == "enabled") {
+        if (!value.is_boolean()) throw StepFailure(t.type + ".enabled takes true or false, found " + DescribeJson(value));
+        t.component->SetEnabled(value.get<bool>());
+        return;
+    }
     if (t.component->SetDynamicMember(t.member.head, value)) return;
     throw StepFailure(t.type + " has no member \"" + t.member.head + "\" that takes " + DescribeJson(value));
 }
 
+// A value read from the game that stands for a component: { "path", "oid", "component" }.
+bool IsComponentReference(const json& v) { return v.is_object() && v.contains("oid") && v.contains("component"); }
+
+// The component such a reference names, with the rest of a member path from segment `from` on:
+// member paths go on into the referenced component ("instance._links[2].Link").
+Target EnterReference(const json& ref, const MemberPath& p, size_t from) {
+    SceneObject* o = ref["oid"].is_number_unsigned() ? World::Current().FindById(ref["oid"].get<uint64_t>()) : nullptr;
+    if (!o) throw StepFailure("the referenced object no longer exists");
+    Target t;
+    t.object = o;
+    t.type = ref["component"].is_string() ? ref["component"].get<std::string>() : "";
+    t.component = o->GetComponent(t.type);
+    if (!t.component) throw StepFailure("object \"" + o->path() + "\" has no " + t.type);
+    t.member.head = std::get<std::string>(p.rest[from]);
+    t.member.rest.assign(p.rest.begin() + static_cast<std::ptrdiff_t>(from) + 1, p.rest.end());
+    return t;
+}
+
+// Where a member path first steps from a component reference into a member it does not hold
+// itself, or p.rest.size() when it never does.
+size_t ReferenceCrossing(const json& root, const MemberPath& p) {
+    const json* cur = &root;
+    for (size_t i = 0; i < p.rest.size(); ++i) {
+        if (auto* name = std::get_if<std::string>(&p.rest[i])) {
+            if (IsComponentReference(*cur) && !cur->contains(*name)) return i;
+            if (!cur->is_object() || !cur->contains(*name)) return p.rest.size();  // Walk names the miss
+            cur = &(*cur)[*name];
+        } else {
+            size_t idx = std::get<size_t>(p.rest[i]);
+            if (!cur->is_array() || idx >= cur->size()) return p.rest.size();
+            cur = &(*cur)[idx];
+        }
+    }
+    return p.rest.size();
+}
+
+// The value at a member path below root, entering references on the way.
+json GetBelow(const json& root, const MemberPath& p);
+json GetTarget(const Target& t) { return GetBelow(GetRoot(t), t.member); }
+json GetBelow(const json& root, const MemberPath& p) {
+    size_t at = ReferenceCrossing(root, p);
+    if (at == p.rest.size()) return NavigateJson(root, p);
+    MemberPath upTo{p.head, {p.rest.begin(), p.rest.begin() + static_cast<std::ptrdiff_t>(at)}};
+    return GetTarget(EnterReference(NavigateJson(root, upTo), p, at));
+}
+
+// Sets the member a target names; a path through a reference sets the referenced component's.
+void SetTarget(const Target& t, const json& value) {
+    if (t.member.rest.empty()) return SetRoot(t, value);
+    json root = GetRoot(t);
+    size_t at = ReferenceCrossing(root, t.member);
+    if (at < t.member.rest.size()) {
+        MemberPath upTo{t.member.head, {t.member.rest.begin(), t.member.rest.begin() + static_cast<std::ptrdiff_t>(at)}};
+        return SetTarget(EnterReference(NavigateJson(root, upTo), t.member, at), value);
+    }
+    AssignJson(root, t.member, value);
+    SetRoot(t, root);
+}
+
+// A value as scripts write it: references without the run-time id that tells namesakes apart.
+json AsScriptsWriteIt(const json& j, int depth = 0) {
+    if (depth > 32 || !(j.is_object() || j.is_array())) return j;
+    json out = j.is_object() ? json::object() : json::array();
+    if (j.is_array())
+        for (auto& e : j) out.push_back(AsScriptsWriteIt(e, depth + 1));
+    else
+        for (auto& [k, v] : j.items())
+            if (!(k == "oid" && j.contains("path"))) out[k] = AsScriptsWriteIt(v, depth + 1);
+    return out;
+}
+
 // Values in the output: compact JSON, a long one cut short, bytes that are not UTF-8 replaced.
-std::string Describe(const json& j) { return JsonPrefix(j, 200); }
+std::string Describe(const json& j) { return JsonPrefix(AsScriptsWriteIt(j), 200); }
 
 }  // namespace
 
@@ -147,11 +225,9 @@ json MemberAccess::Get(const std::string& member) {
         if (!s) throw StepFailure("no static member \"" + member + "\"");
         json root = s->get(WriteCtx{});
         if (rest.empty()) return root;
-        MemberPath mp = ParseMemberPath("x" + rest);
-        return NavigateJson(root, mp);
+        return GetBelow(root, ParseMemberPath("x" + rest));
     }
-    Target t = Resolve(member);
-    return NavigateJson(GetRoot(t), t.member);
+    return GetTarget(Resolve(member));
 }
 
 void MemberAccess::Set(const std::string& member, const json& value) {
@@ -162,14 +238,16 @@ void MemberAccess::Set(const std::string& member, const json& value) {
         ReadCtx r(ReadCtx::Mode::Script);
         if (rest.empty()) return s->set(value, r);
         json root = s->get(WriteCtx{});
-        AssignJson(root, ParseMemberPath("x" + rest), value);
+        MemberPath mp = ParseMemberPath("x" + rest);
+        size_t at = ReferenceCrossing(root, mp);
+        if (at < mp.rest.size()) {
+            MemberPath upTo{mp.head, {mp.rest.begin(), mp.rest.begin() + static_cast<std::ptrdiff_t>(at)}};
+            return SetTarget(EnterReference(NavigateJson(root, upTo), mp, at), value);
+        }
+        AssignJson(root, mp, value);
         return s->set(root, r);
     }
-    Target t = Resolve(member);
-    if (t.member.rest.empty()) return SetRoot(t, value);
-    json root = GetRoot(t);
-    AssignJson(root, t.member, value);
-    SetRoot(t, root);
+    SetTarget(Resolve(member), value);
 }
 
 json MemberAccess::Call(const std::string& member, const std::vector<json>& args) {
@@ -315,8 +393,13 @@ private:
             Input::Sample();
             EventSystem::Process();
         };
-        World::Current().hooks.endFrame = [] { Input::EndFrame(); };
+        World::Current().hooks.endFrame = [] {
+            Input::EndFrame();
+            KeyValueStore::Current().RetrySaving();
+        };
         World::Current().hooks.beginGui = [] { GUI::BeginPass(); };
+        World::Current().hooks.endGui = [] { SaveNotice::Draw(); };
+        World::Current().hooks.sceneChanged = [] { KeyValueStore::Current().Checkpoint(); };
 
         if (script_.contains("seed"))
             Random::InitState(static_cast<uint32_t>(WholeNumber(script_["seed"], "seed", 0, 0xFFFFFFFFll)));
@@ -325,6 +408,7 @@ private:
             dt_ = script_["dt"].get<float>();
             if (!(dt_ > 0)) throw ScriptError("dt must be positive");
         }
+        SystemInfo::ClearMemoryOverride();  // an earlier script's device is not this one's
         if (script_.contains("memory_mb"))
             SystemInfo::SetMemoryOverride(static_cast<int>(WholeNumber(script_["memory_mb"], "memory_mb", 0, 1 << 30)));
         if (script_.contains("platform")) Application::SetPlatform(script_["platform"].get<std::string>());
@@ -358,6 +442,7 @@ private:
 
     void Teardown() {
         World::Reset();
+        SystemInfo::ClearMemoryOverride();
         HttpClient::Instance().Shutdown();
         MainThreadQueue::main().drain();
         if (!tempStore_.empty()) {

@@ -1,5 +1,9 @@
-// The key-value store on SQLite: the only file that sees SQLite. One table of (key, type, value),
-// WAL journal with synchronous=NORMAL, prepared statements made once per connection.
+// The key-value store on SQLite: the only file that sees SQLite. One table of (key, type, value) in
+// an in-memory database that the game reads and writes, written through to the file (WAL journal,
+// synchronous=NORMAL) at every commit; prepared statements made once per connection.
+//
+// Sections: constants and helpers · Db (one connection) · the WAL check and moving files aside ·
+// opening · reads · writes · transactions · writing through to the file · the process-wide store
 #include "platform/store/KeyValueStore.h"
 
 #include <sqlite3.h>
@@ -9,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -23,8 +28,12 @@ constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
 constexpr int kTypeString = 3;
 
-// Waiting this long for another connection's write lock beats failing a write outright.
-constexpr int kBusyTimeoutMs = 2000;
+// Opening at start-up may wait a little for another program's lock; a write during play waits
+// at most a couple of milliseconds (a frame is 16), then is kept in memory and written later.
+constexpr int kOpenBusyTimeoutMs = 250;
+constexpr int kWriteBusyTimeoutMs = 2;
+// How often writes the file refused are tried again.
+constexpr auto kRetryInterval = std::chrono::seconds(1);
 
 // WITHOUT ROWID: the key is the table, so a read is one b-tree lookup. The value column has no
 // declared type, so SQLite keeps each value in the class it was bound with.
@@ -69,13 +78,14 @@ public:
         sqlite3_close_v2(conn);
     }
 
-    // Opens name (a path or ":memory:") and checks that it is a readable store.
+    // Opens name (a path or ":memory:") and checks that it is a readable store. `code` gets the
+    // SQLite result code of a failure (SQLITE_READONLY for a file that opened read-only).
     OpenOutcome Open(const std::string& name, bool file, std::string& error) {
         int rc = sqlite3_open_v2(name.c_str(), &conn,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, error);
         sqlite3_extended_result_codes(conn, 1);
-        sqlite3_busy_timeout(conn, kBusyTimeoutMs);
+        sqlite3_busy_timeout(conn, kOpenBusyTimeoutMs);
 
         // The first statement reads the file header: garbage fails here with SQLITE_NOTADB.
         std::string mode;
@@ -101,6 +111,7 @@ public:
         }
         if (sqlite3_db_readonly(conn, "main") == 1) {
             error = "the file is read-only";
+            code = SQLITE_READONLY;
             return OpenOutcome::Failed;
         }
         if ((rc = Exec(kSchema)) != SQLITE_OK) return Classify(rc, error, true);
@@ -132,8 +143,39 @@ public:
             rc = sqlite3_prepare_v3(conn, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
             if (rc != SQLITE_OK) return Classify(rc, error, true);
         }
+        sqlite3_busy_timeout(conn, kWriteBusyTimeoutMs);
         return OpenOutcome::Ok;
     }
+
+    // Opens a file only to read it (it cannot be written now); true when it could be. Immutable:
+    // without the shared-memory index, which a folder that cannot be written cannot hold (only
+    // right when there is no journal to apply).
+    bool OpenReadOnly(const std::string& name, bool immutable, std::string& error) {
+        std::string uri = "file:";
+        for (char ch : name) {
+            if (ch == '%' || ch == '?' || ch == '#') {
+                static const char* const kHex = "0123456789ABCDEF";
+                uri += '%';
+                uri += kHex[(static_cast<unsigned char>(ch) >> 4) & 15];
+                uri += kHex[static_cast<unsigned char>(ch) & 15];
+            } else {
+                uri += ch;
+            }
+        }
+        if (immutable) uri += "?immutable=1";
+        int rc = sqlite3_open_v2(uri.c_str(), &conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(conn, 1);
+            sqlite3_busy_timeout(conn, kOpenBusyTimeoutMs);
+            return true;
+        }
+        Fail(rc, error);
+        return false;
+    }
+
+    // Runs a fixed statement that returns no rows.
+    int Exec(const char* sql) { return sqlite3_exec(conn, sql, nullptr, nullptr, nullptr); }
 
     // Runs a statement that returns no rows to the caller; SQLITE_OK when it completed.
     int Step(sqlite3_stmt* stmt) {
@@ -157,9 +199,7 @@ public:
     sqlite3_stmt* savepoint = nullptr;
     sqlite3_stmt* release = nullptr;
     sqlite3_stmt* rollbackTo = nullptr;
-
-    // Runs fixed statement text (never a key or a value).
-    int Exec(const char* sql) { return sqlite3_exec(conn, sql, nullptr, nullptr, nullptr); }
+    int code = SQLITE_OK;  // the result code of the last failed Open
 
 private:
     // Runs a fixed statement and returns the first column of its first row.
@@ -181,13 +221,69 @@ private:
 
     OpenOutcome Fail(int rc, std::string& error) {
         error = conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc);
+        code = rc;
         return OpenOutcome::Failed;
     }
     OpenOutcome Classify(int rc, std::string& error, bool schemaStage = false) {
         error = sqlite3_errmsg(conn);
+        code = rc;
         return MeansNotAStore(rc, schemaStage) ? OpenOutcome::NotAStore : OpenOutcome::Failed;
     }
 };
+
+// ---- the WAL check ----
+
+namespace {
+
+uint32_t Be32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+uint32_t Le32(const unsigned char* p) {
+    return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
+}
+
+// SQLite's WAL checksum: pairs of 32-bit words, big- or little-endian as the header's magic says,
+// running on from `s`.
+void WalChecksum(bool bigEndian, const unsigned char* p, size_t n, uint32_t s[2]) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        uint32_t x0 = bigEndian ? Be32(p + i) : Le32(p + i);
+        uint32_t x1 = bigEndian ? Be32(p + i + 4) : Le32(p + i + 4);
+        s[0] += x0 + s[1];
+        s[1] += x1 + s[0];
+    }
+}
+
+// What is wrong with a WAL journal that SQLite would quietly not apply (all of it for a bad header,
+// the frames from the first bad one on), or "" when it is sound. Frames of an older generation
+// after the current ones (other salts) are normal and not looked at.
+std::string WalDamage(const std::string& wal) {
+    if (wal.size() < 32) return "shorter than its header";
+    const auto* b = reinterpret_cast<const unsigned char*>(wal.data());
+    uint32_t magic = Be32(b);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return "not a WAL header";
+    const bool bigEndian = magic == 0x377f0683;
+    uint32_t pageSize = Be32(b + 8);
+    if (Be32(b + 4) != 3007000 || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return "a header SQLite cannot use";
+    uint32_t sum[2] = {0, 0};
+    WalChecksum(bigEndian, b, 24, sum);
+    if (sum[0] != Be32(b + 24) || sum[1] != Be32(b + 28)) return "the header's checksum does not match";
+    const size_t frameSize = 24 + size_t(pageSize);
+    size_t frame = 0;
+    for (size_t at = 32; at + frameSize <= wal.size(); at += frameSize, ++frame) {
+        const unsigned char* f = b + at;
+        if (Be32(f + 8) != Be32(b + 16) || Be32(f + 12) != Be32(b + 20)) break;  // an older generation
+        WalChecksum(bigEndian, f, 8, sum);
+        WalChecksum(bigEndian, f + 24, pageSize, sum);
+        if (sum[0] != Be32(f + 16) || sum[1] != Be32(f + 20))
+            return "frame " + std::to_string(frame + 1) + "'s checksum does not match; it and the frames after it";
+    }
+    return "";
+}
+
+}  // namespace
+
+// ---- opening ----
 
 namespace {
 
@@ -196,6 +292,11 @@ namespace fs = std::filesystem;
 bool Exists(const fs::path& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // SQLite takes a short non-empty file for an empty database and overwrites it; no store file ever
@@ -231,12 +332,95 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& error) 
     return true;
 }
 
+// A damaged journal is read before SQLite opens the store: SQLite skips what it cannot apply
+// without a word and resets the file at its next write, which would lose the evidence.
+struct WalCheck {
+    std::string bytes, damage;  // damage: "" when sound or absent
+};
+WalCheck CheckWal(const std::string& path) {
+    WalCheck c;
+    std::error_code ec;
+    const std::string wal = path + "-wal";
+    if (!fs::is_regular_file(wal, ec) || fs::file_size(wal, ec) == 0) return c;
+    c.bytes = ReadAll(wal);
+    if (!c.bytes.empty()) c.damage = WalDamage(c.bytes);
+    return c;
+}
+// ... and once the store is open, said in the log and kept beside it.
+void KeepDamagedWal(const std::string& path, const WalCheck& c) {
+    const std::string wal = path + "-wal";
+    std::string copy;
+    for (int n = 1;; ++n) {
+        copy = wal + ".damaged-" + std::to_string(n);
+        if (!Exists(copy)) break;
+    }
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    out.close();
+    Log::line("store: " + wal + " is damaged (" + c.damage + " were not applied); " +
+              (out ? "kept a copy at " + copy : "could not keep a copy at " + copy));
+}
+
+// Why the file does not take writes, in words for the player.
+std::string ReasonFor(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return "the profile file cannot be written";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "the profile is in use by another program";
+        case SQLITE_CANTOPEN: return "the profile file cannot be opened";
+        case SQLITE_IOERR: return "the disk reports an error";
+        default: return "the profile file cannot be written";
+    }
+}
+
+// Copies every entry of a store file's kv table into the in-memory store (the file may be read-only).
+bool LoadEntries(sqlite3* from, sqlite3* to, sqlite3_stmt* put, std::string& error) {
+    sqlite3_stmt* all = nullptr;
+    int rc = sqlite3_prepare_v2(from, "SELECT key, type, value FROM kv", -1, &all, nullptr);
+    if (rc != SQLITE_OK) {
+        error = sqlite3_errmsg(from);
+        // A store that never got its table holds no profile.
+        return std::string(error).find("no such table") != std::string::npos;
+    }
+    sqlite3_exec(to, "BEGIN", nullptr, nullptr, nullptr);
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        sqlite3_bind_value(put, 1, sqlite3_column_value(all, 0));
+        sqlite3_bind_value(put, 2, sqlite3_column_value(all, 1));
+        sqlite3_bind_value(put, 3, sqlite3_column_value(all, 2));
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    sqlite3_clear_bindings(put);
+    sqlite3_exec(to, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(from);
+    sqlite3_finalize(all);
+    return rc == SQLITE_DONE;
+}
+
+long long CountEntries(sqlite3* conn) {
+    sqlite3_stmt* st = nullptr;
+    long long n = -1;
+    if (sqlite3_prepare_v2(conn, "SELECT count(*) FROM kv", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::unique_ptr<Db> db, std::string path)
     : db_(std::move(db)), path_(std::move(path)) {}
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() {
+    if (!saving() && !neverWrite_) RetrySaving(true);  // a last try: the disk may have room now
+    if (!saving() && unsavedEntries() > 0)
+        Log::line("store: " + path_ + ": " + std::to_string(unsavedEntries()) +
+                  " changed entries of this session could not be saved: " + notSaving_);
+}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
     if (path.empty()) {  // SQLite would open a private temporary file that vanishes on close
@@ -245,33 +429,80 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
     }
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up as the open failing
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    // Not a passing trouble: a folder where the file should be, or a file where its folder should.
+    if (fs::is_directory(path, ec) || (!parent.empty() && Exists(parent) && !fs::is_directory(parent, ec))) {
+        Log::line("store: cannot open " + path + ": " + (fs::is_directory(path, ec) ? "it is a folder" : "its folder is a file"));
+        return nullptr;
+    }
+    auto store = OpenInMemory();
+    if (!store) return nullptr;
+    store->path_ = path;
+    const WalCheck wal = CheckWal(path);
 
     std::string error;
-    auto db = std::make_unique<Db>();
+    auto file = std::make_unique<Db>();
     OpenOutcome outcome = OpenOutcome::NotAStore;
     if (HasForeignHeader(path))
         error = "file is not a database";
     else
-        outcome = db->Open(path, true, error);
+        outcome = file->Open(path, true, error);
     if (outcome == OpenOutcome::NotAStore) {
-        db.reset();  // close the file before renaming it
+        file.reset();  // close the file before renaming it
         std::string aside, moveError;
         if (!MoveAside(path, aside, moveError)) {
             Log::line("store: " + path + " is not a readable store (" + error +
                       ") and could not be moved aside: " + moveError);
-            return nullptr;
+            store->neverWrite_ = true;
+            store->NotSaving("the profile file is damaged", moveError);
+            return store;
         }
         Log::line("store: " + path + " is not a readable store (" + error + "); moved it to " + aside +
                   " and started a new store");
-        db = std::make_unique<Db>();
-        outcome = db->Open(path, true, error);
+        file = std::make_unique<Db>();
+        outcome = file->Open(path, true, error);
+    } else if (!wal.damage.empty()) {
+        KeepDamagedWal(path, wal);  // a store whose last commits were lost: say so
     }
-    if (outcome != OpenOutcome::Ok) {
-        Log::line("store: cannot open " + path + ": " + error);
-        return nullptr;
+    if (outcome == OpenOutcome::Ok) {
+        std::string loadError;
+        if (LoadEntries(file->conn, store->db_->conn, store->db_->put, loadError)) {
+            store->file_ = std::move(file);
+            return store;
+        }
+        error = loadError;
+        file->code = SQLITE_IOERR;
     }
-    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(db), path));
+    // The file cannot be written now. What can be read is shown; writes wait for the file.
+    const int code = file ? file->code : SQLITE_CANTOPEN;
+    std::string readError;
+    auto readAll = [&](bool immutable) {
+        Db reader;
+        return reader.OpenReadOnly(path, immutable, readError) &&
+               LoadEntries(reader.conn, store->db_->conn, store->db_->put, readError);
+    };
+    std::error_code sizeError;
+    const bool noJournal = !Exists(path + "-wal") || fs::file_size(path + "-wal", sizeError) == 0;
+    if (readAll(false) || (noJournal && readAll(true))) {
+        store->fileKnown_ = true;
+    } else {
+        // Nothing could be read: a missing file in a folder that cannot be written is an empty
+        // profile; anything else is a profile this session has not seen.
+        store->fileKnown_ = !Exists(path);
+        Log::line("store: cannot read " + path + ": " + readError);
+    }
+    store->lastAttempt_ = Clock::now();
+    store->NotSaving(ReasonFor(code), error);
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenUnsaved(const std::string& reason) {
+    auto store = OpenInMemory();
+    if (store) {
+        store->neverWrite_ = true;
+        store->notSaving_ = reason;
+    }
+    return store;
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
@@ -372,7 +603,11 @@ bool KeyValueStore::WriteAllowed(const std::string& key) const {
 }
 
 void KeyValueStore::WriteDone(bool ok, const std::string& key) {
-    if (ok) return;
+    if (ok) {
+        (levels_.empty() ? dirty_ : txDirty_).insert(key);
+        if (levels_.empty()) Persist(false);
+        return;
+    }
     Log::line("store: write of \"" + key + "\" failed: " + db_->Message());
     if (!levels_.empty()) doomed_ = true;
 }
@@ -418,14 +653,29 @@ void KeyValueStore::DeleteKey(const std::string& key) {
 
 void KeyValueStore::DeleteAll() {
     if (!WriteAllowed("*")) return;
-    WriteDone(db_->Step(db_->delAll) == SQLITE_OK, "*");
+    if (db_->Step(db_->delAll) != SQLITE_OK) return WriteDone(false, "*");
+    // Everything goes: the file is emptied first, then what is written after lands.
+    if (levels_.empty()) {
+        dirty_.clear();
+        dirtyAll_ = true;
+        Persist(false);
+    } else {
+        txDirty_.clear();
+        txDirtyAll_ = true;
+    }
 }
 
 // ---- transactions ----
 
-KeyValueStore::Transaction KeyValueStore::Begin() {
+KeyValueStore::Transaction KeyValueStore::Begin(Commit commit) {
     sqlite3_stmt* stmt = levels_.empty() ? db_->begin : db_->savepoint;
-    if (levels_.empty()) doomed_ = false;
+    if (levels_.empty()) {
+        doomed_ = false;
+        durable_ = false;
+        txDirty_.clear();
+        txDirtyAll_ = false;
+    }
+    if (commit == Commit::Durable) durable_ = true;
     if (!doomed_ && db_->Step(stmt) != SQLITE_OK) {
         // Without the transaction the writes inside would each commit alone: refuse them instead.
         Log::line("store: cannot begin a transaction: " + db_->Message());
@@ -456,13 +706,26 @@ bool KeyValueStore::EndLevel(unsigned long long id, bool keep) {
     }
 
     if (keep && !doomed_) {
-        if (db_->Step(db_->commit) == SQLITE_OK) return true;
+        if (db_->Step(db_->commit) == SQLITE_OK) {
+            // Committed in memory: now the file, with what the transaction changed.
+            if (txDirtyAll_) {
+                dirty_.clear();
+                dirtyAll_ = true;
+            }
+            dirty_.insert(txDirty_.begin(), txDirty_.end());
+            txDirty_.clear();
+            txDirtyAll_ = false;
+            Persist(durable_);
+            return true;
+        }
         Log::line("store: commit failed, transaction rolled back: " + db_->Message());
     } else if (keep) {
         Log::line("store: transaction rolled back because a step inside it failed");
     }
     if (db_->InTransaction()) db_->Step(db_->rollback);
     doomed_ = false;
+    txDirty_.clear();
+    txDirtyAll_ = false;
     return false;
 }
 
@@ -491,6 +754,117 @@ bool KeyValueStore::Transaction::End(bool keep) {
     KeyValueStore* store = store_;
     store_ = nullptr;
     return store->EndLevel(id_, keep);
+}
+
+// ---- writing through to the file ----
+
+void KeyValueStore::NotSaving(const std::string& reason, const std::string& detail) {
+    if (reason == notSaving_) return;
+    notSaving_ = reason;
+    Log::line("store: " + path_ + ": progress is not being saved: " + reason + (detail.empty() ? "" : " (" + detail + ")") +
+              (neverWrite_ ? "" : "; changes are kept and written when the file takes them"));
+}
+
+void KeyValueStore::Persist(bool durable) {
+    if (path_.empty()) {  // an in-memory store has nowhere else to be
+        dirty_.clear();
+        dirtyAll_ = false;
+        return;
+    }
+    durableOwed_ = durableOwed_ || durable;
+    if (dirty_.empty() && !dirtyAll_) {
+        durableOwed_ = false;  // nothing changed: nothing to sync
+        return;
+    }
+    if (neverWrite_) return;
+    // While the file refuses writes, each write does not try again: a locked file would cost every
+    // one of them its busy wait. RetrySaving comes round once a second.
+    const auto now = Clock::now();
+    if (!saving() && now - lastAttempt_ < kRetryInterval) return;
+    lastAttempt_ = now;
+    if (!file_ && !ReopenFile()) return;
+    if (!WriteThrough(durableOwed_)) return;
+    if (!saving()) Log::line("store: " + path_ + ": saving again; the changes kept since are written");
+    notSaving_.clear();
+    dirty_.clear();
+    dirtyAll_ = false;
+    durableOwed_ = false;
+}
+
+void KeyValueStore::RetrySaving(bool now) {
+    if (saving() || neverWrite_) return;
+    if (now) lastAttempt_ = {};
+    Persist(false);
+}
+
+// Writes every dirty key's value as the in-memory store holds it (or its absence) in one file
+// transaction, so what belonged together lands together. Durable: the commit syncs the journal.
+bool KeyValueStore::WriteThrough(bool durable) {
+    Db& f = *file_;
+    // Set before the transaction begins: SQLite takes a commit's sync setting at its start.
+    if (durable) f.Exec("PRAGMA synchronous=FULL");
+    int rc = f.Step(f.begin);
+    if (rc == SQLITE_OK && dirtyAll_) rc = f.Step(f.delAll);
+    for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
+        StatementUse use{db_->get};
+        int type = 0;
+        if (Lookup(db_->get, *it, type)) {
+            BindText(f.put, 1, *it);
+            sqlite3_bind_int(f.put, 2, type);
+            sqlite3_bind_value(f.put, 3, sqlite3_column_value(db_->get, 1));
+            rc = f.Step(f.put);
+        } else {
+            BindText(f.del, 1, *it);
+            rc = f.Step(f.del);
+        }
+    }
+    if (rc == SQLITE_OK) rc = f.Step(f.commit);
+    if (durable) f.Exec("PRAGMA synchronous=NORMAL");
+    if (rc != SQLITE_OK) {
+        std::string detail = f.Message();
+        if (f.InTransaction()) f.Step(f.rollback);
+        NotSaving(ReasonFor(rc), detail);
+        return false;
+    }
+    // The sync above made it durable; moving the journal into the main file (two more syncs)
+    // waits for the next scene change, where a frame is long anyway.
+    return true;
+}
+
+// Opens the file again for writing after it could not be opened, or only read.
+bool KeyValueStore::ReopenFile() {
+    if (HasForeignHeader(path_)) {
+        NotSaving("the profile file is damaged", "it is not a store any more");
+        return false;
+    }
+    auto f = std::make_unique<Db>();
+    std::string error;
+    if (f->Open(path_, true, error) != OpenOutcome::Ok) {
+        NotSaving(ReasonFor(f->code), error);
+        return false;
+    }
+    if (!fileKnown_) {
+        if (CountEntries(f->conn) != 0) {
+            // Writing this session's entries would mix them into a profile it never saw.
+            neverWrite_ = true;
+            notSaving_.clear();
+            NotSaving("the profile could not be read when the game started", "");
+            return false;
+        }
+        fileKnown_ = true;
+    }
+    file_ = std::move(f);
+    return true;
+}
+
+void KeyValueStore::Checkpoint() {
+    if (file_ && saving()) CheckpointFile();
+}
+
+void KeyValueStore::CheckpointFile() {
+    int rc = sqlite3_wal_checkpoint_v2(file_->conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+        Log::line("store: " + path_ + ": checkpoint failed: " + file_->Message());
 }
 
 // ---- the process-wide store ----

@@ -30,7 +30,7 @@ struct SystemState {
     std::vector<std::string> requested, opened;
     bool headless = true;
     bool quit = false;
-    int memoryOverride = 0;
+    int memoryOverride = -1;  // none
     int quality = 4;
     bool cursor = true;
 };
@@ -79,10 +79,21 @@ void Application::LoadAppJson() {
     if (j.contains("store_host") && j["store_host"].is_string()) S().storeHost = j["store_host"];
 }
 
+bool Application::IsOpenableUrl(const std::string& url) {
+    if (!IsWebAddress(url) || url.size() > kMaxUrlLength) return false;
+    return std::none_of(url.begin(), url.end(), [](char ch) {
+        auto c = static_cast<unsigned char>(ch);
+        return c <= 0x20 || c == 0x7f;
+    });
+}
+
 void Application::OpenURL(const std::string& url) {
     S().requested.push_back(url);
-    if (!IsWebAddress(url)) {
-        Log::line("OpenURL refused (not an http or https address): " + url);
+    if (!IsOpenableUrl(url)) {
+        const char* why = !IsWebAddress(url)               ? "not an http or https address"
+                          : url.size() > kMaxUrlLength ? "longer than 4096 bytes"
+                                                       : "control characters or spaces in it";
+        Log::line(std::string("OpenURL refused (") + why + "): " + url);
         return;
     }
     S().opened.push_back(url);
@@ -109,7 +120,7 @@ void Application::ResetRecords() {
 }
 
 int SystemInfo::systemMemorySize() {
-    if (S().memoryOverride > 0) return S().memoryOverride;
+    if (S().memoryOverride >= 0) return S().memoryOverride;
     std::ifstream in("/proc/meminfo");
     std::string key;
     long kb = 0;
@@ -119,7 +130,8 @@ int SystemInfo::systemMemorySize() {
     }
     return 0;
 }
-void SystemInfo::SetMemoryOverride(int mb) { S().memoryOverride = mb; }
+void SystemInfo::SetMemoryOverride(int mb) { S().memoryOverride = mb < 0 ? -1 : mb; }
+void SystemInfo::ClearMemoryOverride() { S().memoryOverride = -1; }
 
 int QualitySettings::GetQualityLevel() { return S().quality; }
 void QualitySettings::SetQualityLevel(int level) {

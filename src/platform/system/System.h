@@ -22,6 +22,10 @@ public:
     // Only http and https addresses are opened (through the desktop's opener, without a shell,
     // unless headless); every request is recorded.
     static void OpenURL(const std::string& url);
+    // What OpenURL opens: an http or https address of at most kMaxUrlLength bytes, without
+    // control characters or whitespace (an opener could take them for more arguments or lines).
+    static constexpr size_t kMaxUrlLength = 4096;
+    static bool IsOpenableUrl(const std::string& url);
     static const std::vector<std::string>& requestedUrls();
     static const std::vector<std::string>& openedUrls();
     static void SetHeadless(bool headless);
@@ -36,7 +40,9 @@ class SystemInfo {
 public:
     // Total memory in MB from the OS, or the override.
     static int systemMemorySize();
-    static void SetMemoryOverride(int mb);  // <= 0 clears
+    // A device of `mb` MB (0 is a device with no memory to spare, not "unset") until cleared.
+    static void SetMemoryOverride(int mb);
+    static void ClearMemoryOverride();
 };
 
 class QualitySettings {

@@ -26,6 +26,7 @@ struct GUIStyle {
     GUIStyleState normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
+    Color background = Color(0, 0, 0, 0);  // filled behind the text when not transparent
 };
 struct GUISkin {
     GUIStyle label;
