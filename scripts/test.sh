@@ -8,14 +8,14 @@ JOBS=${JOBS:-$(nproc)}
 
 bash scripts/setup.sh
 
-# A display for the windowed tests (CI has none).
+# A display for the windowed tests (CI has none), large enough for the phone-sized screenshots.
 XVFB_PID=""
 cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 99); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/tmp/kxhunt-xvfb.log 2>&1 &
+      Xvfb ":$n" -screen 0 2400x1200x24 -nolisten tcp >/tmp/kxhunt-xvfb.log 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
       break

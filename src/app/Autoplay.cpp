@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "menus/KX_Customization.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
@@ -560,7 +561,8 @@ private:
                 std::string item = bar + tab[2] + std::to_string(id);
                 SceneObject* label = SceneObject::Find(item + "/Price");
                 Text* text = label ? label->GetComponent<Text>() : nullptr;
-                if (!text || text->text == "Purchased") continue;
+                // Coin-priced items only: the premium ones cost gems, which the session keeps.
+                if (!text || text->text != "Price:" + std::to_string(KX_Customization::ItemPrice)) continue;
                 if (!Press(item) || !Active(bar + "Buy")) continue;
                 Log::line(std::string("autoplay: buying ") + tab[2] + " " + std::to_string(id) + " for 100 coins");
                 if (!Press(bar + "Buy")) return false;

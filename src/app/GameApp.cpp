@@ -227,6 +227,8 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const AppOptions& options, std:
     WindowOptions wo;
     wo.fullscreen = options.fullscreen;
     wo.hidden = options.hidden;
+    wo.width = options.width;
+    wo.height = options.height;
     std::string why;
     d.window = Window::Create(wo, &why);
     if (!d.window) {

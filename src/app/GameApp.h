@@ -26,6 +26,7 @@ struct AppOptions {
     // Several fingers at once: one on the view looks, one on the interface presses (a phone's
     // browser). Off, the first finger is the pointer, as a mouse would be.
     bool touchControls = false;
+    int width = 1280, height = 720;  // --size WxH: the window's size in pixels
 };
 
 // The assets folder: $KXHUNT_ASSETS, the folder beside the executable, or the source tree's.

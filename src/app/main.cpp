@@ -13,7 +13,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: kxhunt [--assets DIR] [--store FILE] [--scene NAME] [--level N] [--fullscreen] [--fps]\n"
-                 "              [--quality low|medium|high] [--frame-times FILE]\n"
+                 "              [--size WIDTHxHEIGHT] [--quality low|medium|high] [--frame-times FILE]\n"
                  "              [--screenshot FILE.png --after SECONDS]\n"
                  "       kxhunt --autoplay [--headless] [--env normal|snow|desert] [--assets DIR] [--store FILE]\n"
                  "       kxhunt --script FILE.json [--assets DIR] [--store FILE]\n");
@@ -41,6 +41,18 @@ int main(int argc, char** argv) {
         else if (a == "--headless") app.headless = true;
         else if (a == "--env") app.env = next("--env");
         else if (a == "--fullscreen") app.fullscreen = true;
+        else if (a == "--size") {
+            std::string v = next("--size");
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 16384 ||
+                h > 16384) {
+                std::fprintf(stderr, "kxhunt: --size needs WIDTHxHEIGHT, found %s\n", v.c_str());
+                return 2;
+            }
+            app.width = w;
+            app.height = h;
+        }
         else if (a == "--fps") app.logFps = true;
         else if (a == "--frame-times") app.frameTimes = next("--frame-times");
         else if (a == "--quality") {

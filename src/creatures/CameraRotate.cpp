@@ -44,8 +44,13 @@ void CameraRotate::LateUpdate() {
         desiredDistance += std::fabs(desiredDistance) * (Input::GetAxis("Mouse Y") * -kFrameFactor *
                                                          static_cast<float>(zoomSpeed) * 0.125f);
 
-    xDeg += Input::GetAxis("Mouse X") * xSpeed * kFrameFactor;
-    yDeg -= Input::GetAxis("Mouse Y") * ySpeed * kFrameFactor;
+    // With a drag button set, the pointer only turns the orbit while that button is held: moving to a
+    // menu button leaves the view alone.
+    bool turning = dragButton < 0 || Input::GetMouseButton(dragButton);
+    if (turning) {
+        xDeg += Input::GetAxis("Mouse X") * xSpeed * kFrameFactor;
+        yDeg -= Input::GetAxis("Mouse Y") * ySpeed * kFrameFactor;
+    }
     yDeg = ClampAngle(yDeg, static_cast<float>(yMinLimit), static_cast<float>(yMaxLimit));
 
     desiredRotation = Quaternion::Euler(yDeg, xDeg, 0);
@@ -83,6 +88,7 @@ void CameraRotate::Reflect(TypeBuilder<CameraRotate>& t) {
         .field("yMaxLimit", &CameraRotate::yMaxLimit)
         .field("zoomSpeed", &CameraRotate::zoomSpeed)
         .field("zoomDampening", &CameraRotate::zoomDampening)
+        .field("dragButton", &CameraRotate::dragButton)
         .field("xDeg", &CameraRotate::xDeg)
         .field("yDeg", &CameraRotate::yDeg)
         .field("currentDistance", &CameraRotate::currentDistance)

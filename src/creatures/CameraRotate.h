@@ -15,6 +15,7 @@ public:
     int yMaxLimit = 80;
     int zoomSpeed = 40;
     float zoomDampening = 5;
+    int dragButton = -1;  // -1: every pointer movement turns the orbit; 0..2: only while that button is held
     float xDeg = 0;
     float yDeg = 0;
     float currentDistance = 0;

@@ -424,6 +424,8 @@ void KX_GameController::mainMenu() {
     if (!Leave("mainMenu")) return;
     Time::SetTimeScale(1);  // level selection must not open frozen
     KX_SoundManager::PlayClick();
+    // Level selection opens on this environment's grid, where the player picks the next hunt.
+    KX_SaveData::Instance().ReturnToGrid = isDesertScene() ? 3 : isSnowScene() ? 2 : 1;
     if (Game_Elements.LoadingScreen) Game_Elements.LoadingScreen->SetActive(true);
     LoadScene::SceneName = SceneNameOf(MainMenu);
     SceneManager::LoadScene("KX_LevelSelection");

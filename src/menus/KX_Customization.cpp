@@ -34,6 +34,7 @@ struct KX_Customization::Category {
     int PlayerCustomization::*activeId;  // null for the colour, kept in activeColorID
     void (PlayerCustomization::*preview)();
     void (PlayerCustomization::*purchase)();
+    int premiumID;
 };
 
 KX_Customization::Category KX_Customization::CategoryOf(int which) {
@@ -42,28 +43,32 @@ KX_Customization::Category KX_Customization::CategoryOf(int which) {
         case kColor:
             return {"colorPurchased", PlayerCustomization::AppliedColorKey(pid),
                     buyColorsBtn,     nullptr,
-                    nullptr,          nullptr};
+                    nullptr,          nullptr,
+                    premiumColorID};
         case kTyre:
             return {"tyrePurchased",
                     PlayerCustomization::AppliedKey("PlayerTyres", pid),
                     buyTyresBtn,
                     &PlayerCustomization::activeTyresID,
                     &PlayerCustomization::updateTyres,
-                    &PlayerCustomization::buyTyres};
+                    &PlayerCustomization::buyTyres,
+                    premiumTyreID};
         case kSpoiler:
             return {"spoilerPurchased",
                     PlayerCustomization::AppliedKey("PlayerSpoilers", pid),
                     buySpoilerBtn,
                     &PlayerCustomization::activeSpoilerID,
                     &PlayerCustomization::updateSpoilers,
-                    &PlayerCustomization::buySpoilers};
+                    &PlayerCustomization::buySpoilers,
+                    premiumSpoilerID};
         default:
             return {"decalsPurchased",
                     PlayerCustomization::AppliedKey("PlayerDecals", pid),
                     buyDecalsBtn,
                     &PlayerCustomization::activeDecalsID,
                     &PlayerCustomization::updateDecals,
-                    &PlayerCustomization::buyDecals};
+                    &PlayerCustomization::buyDecals,
+                    premiumDecalID};
     }
 }
 
@@ -77,6 +82,7 @@ void KX_Customization::OnEnable() {
     }
     SetActive(buyColorsBtn, false);
     SetActive(buyTyresBtn, false);
+    ShowMessage(nullptr);
     isColorPurchased();
     isTyrePurchased();
     isSpoilerPurchased();
@@ -141,26 +147,40 @@ void KX_Customization::engines() {
     SetActive(buyColorsBtn, false);
 }
 
-void KX_Customization::RefreshLabels(const char* ownedPrefix, std::vector<Ref<SceneObject>>& items) {
+void KX_Customization::RefreshLabels(const char* ownedPrefix, std::vector<Ref<SceneObject>>& items,
+                                     int premiumID) {
     if (!PlayerCustomization::instance) return;     // no player model: nothing is owned by anyone
     for (size_t id = 1; id < items.size(); ++id) {  // item 0 is free and carries no price
         if (!items[id] || items[id]->transform().childCount() == 0) continue;
         auto* label = items[id]->transform().GetChild(0)->gameObject()->GetComponent<Text>();
-        if (label) label->text = Owned(ownedPrefix, static_cast<int>(id)) ? "Purchased" : "Price:100";
+        if (!label) continue;
+        if (Owned(ownedPrefix, static_cast<int>(id)))
+            label->text = "Purchased";
+        else if (static_cast<int>(id) == premiumID)
+            label->text = std::to_string(premiumGems) + " GEMS";
+        else
+            label->text = "Price:100";
     }
 }
 
 void KX_Customization::isColorPurchased() {
-    RefreshLabels("colorPurchased", UI_ColorsObj);
+    RefreshLabels("colorPurchased", UI_ColorsObj, premiumColorID);
 }
 void KX_Customization::isTyrePurchased() {
-    RefreshLabels("tyrePurchased", UI_TyresObj);
+    RefreshLabels("tyrePurchased", UI_TyresObj, premiumTyreID);
 }
 void KX_Customization::isSpoilerPurchased() {
-    RefreshLabels("spoilerPurchased", UI_SpoilersObj);
+    RefreshLabels("spoilerPurchased", UI_SpoilersObj, premiumSpoilerID);
 }
 void KX_Customization::isDecalPurchased() {
-    RefreshLabels("decalsPurchased", UI_DecalsObj);
+    RefreshLabels("decalsPurchased", UI_DecalsObj, premiumDecalID);
+}
+
+// One message at a time: the shop's notices share a place on screen.
+void KX_Customization::ShowMessage(const Ref<SceneObject>& which) {
+    for (auto* m : {&insufficentCash, &successfullyPurchased, &saveFailed})
+        if (*m && *m != which) (*m)->SetActive(false);
+    SetActive(which, true);
 }
 
 void KX_Customization::Choose(int which, int id) {
@@ -222,30 +242,51 @@ void KX_Customization::updateColor(int colorID) {
 }
 
 void KX_Customization::Buy(int which) {
-    if (!PlayerCustomization::instance) return;  // no player model to buy for: no coins taken
+    auto pc = PlayerCustomization::instance;
+    if (!pc) return;  // no player model to buy for: no coins taken
+    Category c = CategoryOf(which);
+    int id = which == kColor ? activeColorID : pc.get()->*c.activeId;
+    if (id == 0 || Owned(c.ownedPrefix, id)) return;  // free or owned: nothing to pay for
     auto& profile = KX_SaveData::Instance();
-    if (profile.Coins() < ItemPrice) {
-        SetActive(insufficentCash, true);
+    bool gems = id == c.premiumID;
+    int price = gems ? premiumGems : ItemPrice;
+    int balance = gems ? profile.Gems() : profile.Coins();
+    if (balance < price) {
+        if (insufficentText)
+            insufficentText->text =
+                "NEED " + std::to_string(price - balance) + (gems ? " MORE GEMS" : " MORE COINS");
+        ShowMessage(insufficentCash);
         return;
     }
-    Category c = CategoryOf(which);
+    bool saved;
     {
-        // Coins, owned flag and applied choice of one purchase land together or not at all.
-        auto tx = KeyValueStore::Current().Begin(KeyValueStore::Commit::Durable);
+        // Price, owned flag and applied choice of one purchase land together or not at all.
+        auto& store = KeyValueStore::Current();
+        auto tx = store.Begin(KeyValueStore::Commit::Durable);
         if (which == kColor) {
             ApplyColor(activeColorID);
-            KeyValueStore::Current().SetInt(c.appliedKey, activeColorID);
-            profile.SetCoins(profile.Coins() - ItemPrice);
-            KeyValueStore::Current().SetInt(
-                PlayerCustomization::OwnedKey(c.ownedPrefix, Pid(), activeColorID), kOwned);
+            store.SetInt(c.appliedKey, activeColorID);
+            store.SetInt(PlayerCustomization::OwnedKey(c.ownedPrefix, Pid(), activeColorID), kOwned);
         } else {
-            (PlayerCustomization::instance.get()->*c.purchase)();
-            profile.SetCoins(profile.Coins() - ItemPrice);
+            (pc.get()->*c.purchase)();
         }
-        tx.Commit();
+        if (gems)
+            profile.SetGems(balance - price);
+        else
+            profile.SetCoins(balance - price);
+        saved = tx.Commit();
+    }
+    if (!saved) {
+        // Nothing was bought: the buy button stays, the balance labels read the store again.
+        if (gems)
+            KX_SaveData::allGemsUpdate.Raise();
+        else
+            KX_SaveData::allCashUpdate.Raise();
+        ShowMessage(saveFailed);
+        return;
     }
     SetActive(c.buyButton, false);
-    SetActive(successfullyPurchased, true);
+    ShowMessage(successfullyPurchased);
     switch (which) {
         case kColor:
             isColorPurchased();
@@ -291,6 +332,8 @@ void KX_Customization::backBtn() {
 void KX_Customization::onStart() {
     SetActive(colorBar, true);
     SetActive(tyreBar, false);
+    SetActive(spoilerBar, false);
+    SetActive(decalBar, false);
 }
 
 void KX_Customization::playBtnSound() {
@@ -322,6 +365,15 @@ void KX_Customization::Reflect(TypeBuilder<KX_Customization>& t) {
         .field("spoilerPosition", &KX_Customization::spoilerPosition)
         .field("decalsPosition", &KX_Customization::decalsPosition)
         .field("activeColorID", &KX_Customization::activeColorID)
+        .field("spoilerBar", &KX_Customization::spoilerBar)
+        .field("decalBar", &KX_Customization::decalBar)
+        .field("insufficentText", &KX_Customization::insufficentText)
+        .field("saveFailed", &KX_Customization::saveFailed)
+        .field("premiumColorID", &KX_Customization::premiumColorID)
+        .field("premiumTyreID", &KX_Customization::premiumTyreID)
+        .field("premiumSpoilerID", &KX_Customization::premiumSpoilerID)
+        .field("premiumDecalID", &KX_Customization::premiumDecalID)
+        .field("premiumGems", &KX_Customization::premiumGems)
         .method("colors", &KX_Customization::colors)
         .method("tyres", &KX_Customization::tyres)
         .method("Spoilers", &KX_Customization::Spoilers)

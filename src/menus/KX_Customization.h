@@ -31,6 +31,15 @@ public:
         cameraDecalsPosition;
     bool colorPosition = false, tyrePosition = false, spoilerPosition = false, decalsPosition = false;
     int activeColorID = 0;
+    // The scope and decal item bars: the shop opens on the colours with every other bar hidden.
+    kx::Ref<kx::SceneObject> spoilerBar, decalBar;
+    // What insufficentCash says (how much is missing), and the line shown when a purchase could
+    // not be stored.
+    kx::Ref<kx::Text> insufficentText;
+    kx::Ref<kx::SceneObject> saveFailed;
+    // The premium item of each category (-1: none) costs premiumGems gems instead of coins.
+    int premiumColorID = -1, premiumTyreID = -1, premiumSpoilerID = -1, premiumDecalID = -1;
+    int premiumGems = 0;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -65,7 +74,8 @@ private:
     Category CategoryOf(int which);
     void SwitchTo(bool color, bool tyre, bool spoiler, bool decal);
     void HideBuyButtons();
-    void RefreshLabels(const char* ownedPrefix, std::vector<kx::Ref<kx::SceneObject>>& items);
+    void RefreshLabels(const char* ownedPrefix, std::vector<kx::Ref<kx::SceneObject>>& items, int premiumID);
+    void ShowMessage(const kx::Ref<kx::SceneObject>& which);
     void Choose(int which, int id);
     void Buy(int which);
     void ApplyColor(int colorID);

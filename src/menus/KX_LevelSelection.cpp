@@ -71,6 +71,7 @@ void KX_LevelSelection::Start() {
     Time::SetTimeScale(1);
     AudioListener::SetPause(false);
     SetActive(LoadingScreen, false);
+    SetActive(BackLoadingScreen, false);
     CacheButtons();
     CacheButtons1();
     CacheButtons2();
@@ -78,6 +79,7 @@ void KX_LevelSelection::Start() {
     LevelsInit1();
     LevelsInit2();
     checkMode();
+    OpenReturnGrid();
     Analytics::ProgressionEvent(Analytics::ProgressionStatus::Start, "LevelSeletion");
 }
 
@@ -250,8 +252,22 @@ void KX_LevelSelection::PlayLevel2(int levelDesert) {
     LoadScene::SceneName = kDesertScene;
 }
 
+// Back from a hunt: the grid of the hunt's environment rather than the mode panel.
+void KX_LevelSelection::OpenReturnGrid() {
+    auto& profile = KX_SaveData::Instance();
+    int grid = profile.ReturnToGrid;
+    profile.ReturnToGrid = 0;
+    const Ref<SceneObject>* panel = grid == 1   ? &LevelSelection
+                                    : grid == 2 ? &LevelSelectionSnow
+                                    : grid == 3 ? &LevelSelectionDesert
+                                                : nullptr;
+    if (!panel || !*panel) return;
+    SetActive(ModeSelection, false);
+    SetActive(*panel, true);
+}
+
 void KX_LevelSelection::BackBtn() {
-    SetActive(LoadingScreen, true);
+    SetActive(BackLoadingScreen ? BackLoadingScreen : LoadingScreen, true);
     KX_SaveData::Instance().showAd();
     LoadScene::SceneName = SceneNameOf(PreviousScene);
 }
@@ -303,6 +319,7 @@ void KX_LevelSelection::Reflect(TypeBuilder<KX_LevelSelection>& t) {
         .field("LevelButtons2", &KX_LevelSelection::LevelButtons2)
         .field("Button1", &KX_LevelSelection::Button1)
         .field("Button2", &KX_LevelSelection::Button2)
+        .field("BackLoadingScreen", &KX_LevelSelection::BackLoadingScreen)
         .method("playMode", &KX_LevelSelection::playMode)
         .method("PlayLevel", &KX_LevelSelection::PlayLevel)
         .method("PlayLevel1", &KX_LevelSelection::PlayLevel1)

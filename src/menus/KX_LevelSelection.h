@@ -25,6 +25,8 @@ public:
     std::vector<kx::Ref<kx::Button>> LevelButtons, LevelButtons1, LevelButtons2;  // level order after set-up
     std::shared_ptr<kx::SceneLoadOperation> async;
     kx::Ref<kx::SceneObject> Button1, Button2;
+    // The loading screen of the way back (it names no hunt); LoadingScreen when unset.
+    kx::Ref<kx::SceneObject> BackLoadingScreen;
 
     void Awake() override;
     void Start() override;
@@ -38,6 +40,7 @@ public:
     void BackBtn2();
     void unlockMode(int modeNumber);
     void checkMode();
+    void OpenReturnGrid();
     void BannerShow();
     void hidebanner();
     void CacheButtons();

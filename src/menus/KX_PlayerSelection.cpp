@@ -8,6 +8,7 @@
 #include "ads/AdmobAds.h"
 #include "menus/LoadScene.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/store/KeyValueStore.h"
 #include "profile/KX_SaveData.h"
@@ -39,6 +40,26 @@ std::string KX_PlayerSelection::UnlockKey(int playerID) {
     return "UnlockedPlayer" + std::to_string(playerID);
 }
 
+std::string KX_PlayerSelection::VideoReward(int playerID) {
+    return "UnlockPlayer" + std::to_string(playerID);
+}
+
+void KX_PlayerSelection::GrantPlayer(int playerID) {
+    // Storing the unlock again changes nothing, so a second grant is harmless.
+    KeyValueStore::Current().SetString(UnlockKey(playerID), kPurchased);
+    Log::line("KX_PlayerSelection: player " + std::to_string(playerID) + " unlocked by a video");
+    if (auto s = instance) {
+        for (auto& p : s->Players)
+            if (p.playerID == playerID) p.Locked = false;
+        s->GetPlayerInfo();
+    }
+}
+
+void KX_PlayerSelection::HideMessages() {
+    SetActive(notEnoughCoins, false);
+    SetActive(saveFailed, false);
+}
+
 void KX_PlayerSelection::Awake() {
     instance = this;
     if (auto sm = KX_SoundManager::instance) {
@@ -55,6 +76,9 @@ void KX_PlayerSelection::OnEnable() {
 }
 
 void KX_PlayerSelection::Start() {
+    // The showroom reopens on the rifle the player chose last, so SELECT never switches silently.
+    int chosen = KX_SaveData::Instance().finalPlayer();
+    if (chosen >= 0 && chosen < static_cast<int>(Players.size())) current = chosen;
     Time::SetTimeScale(1);
     AudioListener::SetPause(false);
     GetPlayerInfo();
@@ -88,12 +112,14 @@ int KX_PlayerSelection::LastBrowsePosition() const {
 }
 
 void KX_PlayerSelection::Next() {
+    HideMessages();
     current = current >= LastBrowsePosition() ? 0 : current + 1;
     GetPlayerInfo();
     playBtnSound();
 }
 
 void KX_PlayerSelection::Previous() {
+    HideMessages();
     current = current <= 0 ? std::max(LastBrowsePosition(), 0) : current - 1;
     GetPlayerInfo();
     playBtnSound();
@@ -108,6 +134,12 @@ void KX_PlayerSelection::GetPlayerInfo() {
     SetActive(ui.BuyButton, p->UnlockThroughCoins);
     if (ui.playerPrice) ui.playerPrice->text = std::to_string(p->CoinsPrice);
     checkPlayerPurchasing();
+    SetActive(videoButton, p->Locked && p->UnlockThroughWatchVideo);
+    if (unlockHint)
+        unlockHint->text = !p->Locked                   ? ""
+                           : p->UnlockThroughCoins      ? "BUY WITH COINS"
+                           : p->UnlockThroughWatchVideo ? "WATCH A VIDEO TO UNLOCK"
+                                                        : "NOT FOR SALE";
     if (p->Locked) {
         SetActive(ui.PlayBtn, false);
         SetActive(ui.priceObject, true);
@@ -132,34 +164,46 @@ void KX_PlayerSelection::checkPlayerPurchasing() {
         Players[i].Locked = store.GetString(UnlockKey(Players[i].playerID), "") != kPurchased;
 }
 
-void KX_PlayerSelection::Unlock(PlayerAttributes& p) {
-    KeyValueStore::Current().SetString(UnlockKey(p.playerID), kPurchased);
-    p.Locked = false;
-}
-
 void KX_PlayerSelection::buyPlayer() {
     PlayerAttributes* p = Shown();
     if (!p || !p->UnlockThroughCoins) return;
+    HideMessages();
     auto& profile = KX_SaveData::Instance();
     int coins = profile.Coins();
-    if (coins < p->CoinsPrice) return;
+    if (coins < p->CoinsPrice) {
+        if (notEnoughText)
+            notEnoughText->text = "NEED " + std::to_string(p->CoinsPrice - coins) + " MORE COINS";
+        SetActive(notEnoughCoins, true);
+        return;
+    }
+    bool saved;
     {
         // The coins and the unlock land together or not at all.
         auto tx = KeyValueStore::Current().Begin(KeyValueStore::Commit::Durable);
         profile.SetCoins(coins - p->CoinsPrice);
-        Unlock(*p);
-        tx.Commit();
+        KeyValueStore::Current().SetString(UnlockKey(p->playerID), kPurchased);
+        saved = tx.Commit();
     }
+    if (!saved) {
+        // Nothing was bought: the labels read the balance again (the rolled-back write announced
+        // the lower one) and the player stays locked.
+        KX_SaveData::allCashUpdate.Raise();
+        SetActive(saveFailed, true);
+        return;
+    }
+    p->Locked = false;
     GetPlayerInfo();
     playBtnSound();
 }
 
 void KX_PlayerSelection::buyWithWatchVideo() {
     PlayerAttributes* p = Shown();
-    if (!p) return;
-    Unlock(*p);
-    GetPlayerInfo();
+    if (!p || !p->Locked || !p->UnlockThroughWatchVideo) return;  // coins buy the others
+    HideMessages();
     playBtnSound();
+    // Granted when the video completes (at once below the memory gate), not on the press.
+    int id = p->playerID;
+    if (AdCalls::instance) AdCalls::instance->RewardVideo(VideoReward(id), [id] { GrantPlayer(id); });
 }
 
 void KX_PlayerSelection::PlayLevel() {
@@ -213,6 +257,11 @@ void KX_PlayerSelection::Reflect(TypeBuilder<KX_PlayerSelection>& t) {
         .field("ifCustomization", &KX_PlayerSelection::ifCustomization)
         .field("onCustomization", &KX_PlayerSelection::onCustomization)
         .field("backtoPlayerSelection", &KX_PlayerSelection::backtoPlayerSelection)
+        .field("videoButton", &KX_PlayerSelection::videoButton)
+        .field("unlockHint", &KX_PlayerSelection::unlockHint)
+        .field("notEnoughCoins", &KX_PlayerSelection::notEnoughCoins)
+        .field("notEnoughText", &KX_PlayerSelection::notEnoughText)
+        .field("saveFailed", &KX_PlayerSelection::saveFailed)
         .method("Next", &KX_PlayerSelection::Next)
         .method("Previous", &KX_PlayerSelection::Previous)
         .method("buyPlayer", &KX_PlayerSelection::buyPlayer)

@@ -77,6 +77,14 @@ public:
     bool ifCustomization = false;
     kx::EventList onCustomization;
     kx::EventList backtoPlayerSelection;
+    // How a locked player is had: the video button is shown only for one unlocked by a video, and
+    // unlockHint says what unlocks the shown player. notEnoughCoins shows with notEnoughText
+    // telling how many coins are missing; saveFailed when a purchase could not be stored.
+    kx::Ref<kx::SceneObject> videoButton;
+    kx::Ref<kx::Text> unlockHint;
+    kx::Ref<kx::SceneObject> notEnoughCoins;
+    kx::Ref<kx::Text> notEnoughText;
+    kx::Ref<kx::SceneObject> saveFailed;
 
     void Awake() override;
     void OnEnable() override;
@@ -98,11 +106,15 @@ public:
     kx::Co LevelStart();
 
     static std::string UnlockKey(int playerID);
+    // The reward string of the video that unlocks a player, and what its completion grants: the
+    // unlock is stored whichever screen is up; a showroom still open shows it at once.
+    static std::string VideoReward(int playerID);
+    static void GrantPlayer(int playerID);
 
     static void Reflect(kx::TypeBuilder<KX_PlayerSelection>& t);
 
 private:
     PlayerAttributes* Shown();
     int LastBrowsePosition() const;
-    void Unlock(PlayerAttributes& p);
+    void HideMessages();
 };

@@ -20,8 +20,12 @@ Co LoadScene::LoadYourAsyncScene() {
         float p = asyncLoad->progress;
         if (loadingslider) loadingslider->fillAmount = std::clamp(p / 0.9f, 0.0f, 1.0f);
         if (p >= 0.9f) {
-            if (Loadingtext) Loadingtext->SetActive(false);
-            if (ContinueButton) ContinueButton->SetActive(true);
+            if (autoContinue) {
+                asyncLoad->allowSceneActivation = true;
+            } else {
+                if (Loadingtext) Loadingtext->SetActive(false);
+                if (ContinueButton) ContinueButton->SetActive(true);
+            }
         }
         co_await next_frame();
     }
@@ -35,6 +39,7 @@ void LoadScene::Reflect(TypeBuilder<LoadScene>& t) {
     t.field("loadingslider", &LoadScene::loadingslider)
         .field("ContinueButton", &LoadScene::ContinueButton)
         .field("Loadingtext", &LoadScene::Loadingtext)
+        .field("autoContinue", &LoadScene::autoContinue)
         .method("ContinueLoadScene", &LoadScene::ContinueLoadScene)
         .staticField("SceneName", &LoadScene::SceneName);
 }

@@ -12,6 +12,8 @@ public:
     kx::Ref<kx::Image> loadingslider;  // may be absent: no progress is drawn then
     kx::Ref<kx::SceneObject> ContinueButton;
     kx::Ref<kx::SceneObject> Loadingtext;
+    // Goes on by itself once the scene is ready, with no continue button (the way back to a menu).
+    bool autoContinue = false;
     // Set by the caller in the same handler that activates the loading screen; read once, on the
     // loader's first frame. Never cleared.
     static std::string SceneName;

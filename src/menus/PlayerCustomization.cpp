@@ -1,4 +1,4 @@
-// PlayerCustomization: previews, purchases and stored choices of one player model's tyres,
+// PlayerCustomization: previews, purchases and stored choices of one player model's paint, tyres,
 // spoiler and decal.
 #include "menus/PlayerCustomization.h"
 
@@ -27,6 +27,7 @@ std::string PlayerCustomization::AppliedColorKey(int pid) {
 
 void PlayerCustomization::OnEnable() {
     instance = this;
+    checkColor();
     checkTyres();
     checkSpoilers();
     checkDecals();
@@ -42,6 +43,15 @@ void PlayerCustomization::ShowTyre(int id) {
 void PlayerCustomization::ShowOnly(std::vector<Ref<SceneObject>>& items, int id) {
     for (auto& i : items) SetActive(i, false);
     if (id >= 0 && id < static_cast<int>(items.size())) SetActive(items[id], true);
+}
+
+void PlayerCustomization::checkColor() {
+    if (paintMaterials.empty()) return;
+    int id = KeyValueStore::Current().GetInt(AppliedColorKey(playerID), 0);
+    if (id != 0 && (id < 0 || id >= static_cast<int>(paints.size()))) return;  // not a paint we have
+    Color c = id == 0 ? defaultColor : paints[id];
+    for (auto& m : paintMaterials)
+        if (m) m->color = c;
 }
 
 void PlayerCustomization::checkTyres() {
@@ -101,6 +111,9 @@ void PlayerCustomization::Reflect(TypeBuilder<PlayerCustomization>& t) {
         .field("activeTyresID", &PlayerCustomization::activeTyresID)
         .field("activeSpoilerID", &PlayerCustomization::activeSpoilerID)
         .field("activeDecalsID", &PlayerCustomization::activeDecalsID)
+        .field("paints", &PlayerCustomization::paints)
+        .field("paintMaterials", &PlayerCustomization::paintMaterials)
+        .method("checkColor", &PlayerCustomization::checkColor)
         .method("checkTyres", &PlayerCustomization::checkTyres)
         .method("checkSpoilers", &PlayerCustomization::checkSpoilers)
         .method("checkDecals", &PlayerCustomization::checkDecals)

@@ -1,9 +1,11 @@
 // PlayerCustomization: on each showroom player model, shows its tyre, spoiler and decal models and
 // re-applies the stored choices whenever the model is enabled.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/scene/Assets.h"
 #include "platform/scene/Scene.h"
 
 // One tyre position of a model: the alternative tyres there, indexed by tyre id.
@@ -26,8 +28,14 @@ public:
     std::vector<kx::Ref<kx::SceneObject>> spoilers;
     std::vector<kx::Ref<kx::SceneObject>> decals;
     int activeTyresID = 0, activeSpoilerID = 0, activeDecalsID = 0;
+    // The paint palette by colour id (entry 0 is the default colour) and the materials it goes on,
+    // so the bought paint is on the model from the start, in the showroom and in the hunt.
+    std::vector<kx::Color> paints;
+    std::vector<std::shared_ptr<kx::Material>> paintMaterials;
 
     void OnEnable() override;
+
+    void checkColor();
 
     void checkTyres();
     void checkSpoilers();

@@ -1,5 +1,5 @@
-// KX_CashUpdate: subscribes while enabled, rewrites its label on its first frame and on every
-// write of the balance it follows.
+// KX_CashUpdate: subscribes while enabled, rewrites its label on its first frame, whenever it is
+// shown again, and on every write of the balance it follows.
 #include "profile/KX_CashUpdate.h"
 
 #include <string>
@@ -17,6 +17,8 @@ void KX_CashUpdate::OnEnable() {
         KX_SaveData::allCashUpdate.Subscribe(this, &KX_CashUpdate::updateCash);
     else if (gems)
         KX_SaveData::allGemsUpdate.Subscribe(this, &KX_CashUpdate::updateCash);
+    // Shown again, a label catches up on the writes it missed while hidden (a purchase in the shop).
+    if (started_) updateCash();
 }
 
 void KX_CashUpdate::OnDisable() {
@@ -27,6 +29,7 @@ void KX_CashUpdate::OnDisable() {
 }
 
 void KX_CashUpdate::Start() {
+    started_ = true;
     updateCash();
 }
 

@@ -21,4 +21,7 @@ public:
     void updateCash();
 
     static void Reflect(kx::TypeBuilder<KX_CashUpdate>& t);
+
+private:
+    bool started_ = false;  // its first frame has written the label once
 };

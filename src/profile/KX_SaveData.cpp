@@ -132,6 +132,8 @@ const bool staticsRegistered = [] {
         "CurrentLevelDesert", [self] { return self()->CurrentLevelDesert; },
         [self](int v) { self()->CurrentLevelDesert = v; });
     AddIntStatic(
+        "ReturnToGrid", [self] { return self()->ReturnToGrid; }, [self](int v) { self()->ReturnToGrid = v; });
+    AddIntStatic(
         "Coins", [self] { return self()->Coins(); }, [self](int v) { self()->SetCoins(v); });
     AddIntStatic(
         "Gems", [self] { return self()->Gems(); }, [self](int v) { self()->SetGems(v); });

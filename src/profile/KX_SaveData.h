@@ -16,6 +16,9 @@ public:
     int CurrentLevel = 1;
     int CurrentLevelSnow = 1;
     int CurrentLevelDesert = 1;
+    // The level grid a hunt's way back opens (1 normal, 2 snow, 3 desert; 0: the mode panel), set
+    // when the player leaves a hunt for level selection and used up when that screen opens.
+    int ReturnToGrid = 0;
 
     // Stored properties (key, default): "coins" 0, "gems" 0, "selectedPlayer" 0, "Level" 1,
     // "levelSnow" 1, "levelDesert" 1; the three mode properties share "playMode" (default 1).

@@ -384,6 +384,50 @@ TEST(KeyValueStoreTransaction, WhenTheWriteLockCannotBeHadTheWritesWaitAndLandWh
     EXPECT_EQ(file->GetInt("other"), 1);
 }
 
+// Commit tells whether the group landed, so a purchase is shown as made only when it was saved:
+// a write refused inside (the store made read-only), a level already ended, a nested level inside
+// a failed group all report false; a good group and a good nested level true.
+TEST(KeyValueStoreTransaction, CommitReportsWhetherTheWritesLanded) {
+    auto s = KeyValueStore::OpenInMemory();
+    s->SetInt("coins", 500);
+    {
+        auto t = s->Begin();
+        s->SetInt("coins", 400);
+        {
+            auto inner = s->Begin();
+            s->SetInt("owned", 2);
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_TRUE(t.Commit());
+        EXPECT_FALSE(t.Commit());  // already ended
+    }
+    EXPECT_EQ(s->GetInt("coins"), 400);
+
+    LogLines log;
+    s->SetWritable(false);
+    {
+        auto t = s->Begin();
+        s->SetInt("coins", 300);
+        {
+            auto inner = s->Begin();
+            s->SetInt("gems", 1);
+            EXPECT_FALSE(inner.Commit());
+        }
+        EXPECT_FALSE(t.Commit());
+    }
+    EXPECT_EQ(s->GetInt("coins"), 400);
+    EXPECT_FALSE(s->HasKey("gems"));
+    s->SetInt("coins", 1);  // a lone write fails too, and keeps the old value
+    EXPECT_EQ(s->GetInt("coins"), 400);
+    EXPECT_TRUE(log.Any("store: "));
+
+    s->SetWritable(true);
+    auto t = s->Begin();
+    s->SetInt("coins", 350);
+    EXPECT_TRUE(t.Commit());
+    EXPECT_EQ(s->GetInt("coins"), 350);
+}
+
 // ---- opening files ----
 
 struct NotAStoreCase {

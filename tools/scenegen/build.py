@@ -42,6 +42,7 @@ def main():
         write_json(rel, docs[name])
     for env in ENVS:
         gameplay_test(env)
+    rifles_test()
     # Each scene's name beside its file, so that starting the game reads no scene file.
     write_json("build.json", {"scenes": [{"file": rel, "name": docs[name]["scene"]} for name, rel in SCENE_FILES]})
     write_json("app.json", {"package": "com.kxhunt.wildhunt", "version": "1.0", "store_host": "https://store.kxhunt.example"})

@@ -9,6 +9,8 @@ from .scenes import *  # noqa: F401,F403
 from .menus import *  # noqa: F401,F403
 from .levels import *  # noqa: F401,F403
 
+GRID_NAMES = {"normal": "ForestLevels", "snow": "SnowLevels", "desert": "DesertLevels"}
+
 # 8. the content tests: one scenario per gameplay scene, made from the same level table
 # =============================================================================================
 
@@ -109,6 +111,10 @@ def gameplay_test(env):
         {"click": "/Dialogs/LevelFailed/Window/Menu"},
         {"frames": 1},
         {"expect": {"scene": None, "equals": "KX_LevelSelection"}},
+        # The way back lands on this environment's level grid, not on the mode panel.
+        {"frames": 1},
+        {"expect": {"active": "/LevelCanvas/" + GRID_NAMES[env], "equals": True}},
+        {"expect": {"active": "/LevelCanvas/ModeSelection", "equals": False}},
     ]
     doc = {"description": "Every level of %s activates with its objective, mission, countdown and opening; level 1 "
                           "completes with its reward doubled and leads to level 2; a countdown that runs out fails "
@@ -118,3 +124,41 @@ def gameplay_test(env):
 
 
 # =============================================================================================
+
+
+def rifles_test():
+    """Each rifle as the table has it: the showroom's bars worked out from the numbers the hunt's
+    weapon takes, and in the hunt its own model, numbers and the scope fitted in the shop."""
+    steps = [{"load": "KX_Splash"}, {"frames": 1}, {"load": "KX_PlayerSelection"}, {"frames": 1}]
+    sel = "/PlayerSelection:KX_PlayerSelection.Players[%d]."
+    for i, w in enumerate(WEAPONS):
+        bars = stat_bars(w)
+        steps += [{"expect": {"field": sel % i + "Speed", "equals": bars["speed"]}},
+                  {"expect": {"field": sel % i + "Health", "equals": bars["power"]}},
+                  {"expect": {"field": sel % i + "Acceleration", "equals": bars["accuracy"]}},
+                  {"expect": {"field": sel % i + "CoinsPrice", "equals": w["price"]}},
+                  {"expect": {"field": sel % i + "UnlockThroughCoins", "equals": w["coins"]}},
+                  {"expect": {"field": sel % i + "UnlockThroughWatchVideo", "equals": w.get("video", False)}}]
+    weapon = "/Player/PlayerCamera:Weapon."
+    for i, w in enumerate(WEAPONS):
+        steps += [{"set": "KX_SaveData.Instance.finalPlayer", "value": i},
+                  {"set": "KX_SaveData.Instance.CurrentLevel", "value": 0},
+                  {"load": "KX_Gameplay"}, {"frames": 1}]
+        for j in range(len(WEAPONS)):
+            steps.append({"expect": {"active": "/Player/PlayerCamera/Gun/Rifle%d" % j, "equals": i == j}})
+        steps += [{"expect": {"field": weapon + "Damage", "equals": w["damage"]}},
+                  {"expect": {"field": weapon + "FireRate", "equals": w["rate"], "near": 1e-4}},
+                  {"expect": {"field": weapon + "ClipSize", "equals": w["clip"]}},
+                  {"expect": {"field": weapon + "Ammo", "equals": w["clip"]}},
+                  {"expect": {"field": weapon + "ReloadTime", "equals": w["reload"], "near": 1e-4}},
+                  {"expect": {"field": weapon + "ZoomFOV", "equals": scope_fovs(w)[1], "near": 1e-3}},  # none fitted: the factory 4x
+                  {"expect": {"field": weapon + "FirePoint", "equals": {"path": "/Player/PlayerCamera/Gun/Rifle%d/Model/Muzzle" % i}}},
+                  {"expect": {"field": weapon + "SwayAmount", "equals": w["sway"], "near": 1e-4}},
+                  {"expect": {"field": weapon + "MuzzleFlash", "equals": {"path": "/Player/PlayerCamera/Gun/Rifle%d/Model/Muzzle/MuzzleFlash" % i}}},
+                  {"expect": {"field": "/GameController:KX_GameController.gunMesh",
+                              "equals": {"path": "/Player/PlayerCamera/Gun/Rifle%d/Model/Body" % i, "component": "MeshRenderer"}}}]
+    doc = {"description": "The four rifles: the showroom's bars and prices come from the table whose numbers the hunt's "
+                          "weapon takes; in the hunt each rifle is its own model with its own damage, fire rate, clip, "
+                          "reload and zoom. Written by tools/make_scenes.py.",
+           "memory_mb": 1024, "steps": steps}
+    write_json("content/rifles.scenario.json", doc, base="tests")

@@ -375,7 +375,7 @@ def gameplay_scene(env):
             "LevelFailedEvent": events([show("timeUp", True)]),
             "TimerPaused": False,
             "gunsMaterial": [asset("materials/weapon%d_body" % w["id"]) for w in WEAPONS],
-            "gunMesh": ref("gunBody", "MeshRenderer")}, **e["flags"]))], id="controller")
+            "gunMesh": ref("hunt0body", "MeshRenderer")}, **e["flags"]))], id="controller")
     sounds = [obj("Ambience", [comp("AudioSource", {"clip": asset("audio/deer_bleat"), "playOnAwake": False, "volume": 0.5})],
                   id="ambience"),
               obj("RewardSound", [comp("AudioSource", {"clip": asset("audio/reward_chime"), "playOnAwake": False})],

@@ -22,7 +22,10 @@ def splash_scene():
         label("Loading", "Loading the hunting grounds...", 0, -240, 800, 40, 24, C_DIM),
         label("Credit", "A kxhunt game  -  v1.0", 0, 24, 600, 30, 18, C_GREY, anchor=(0.5, 0)),
     ])
-    return scene_doc("KX_Splash", services() + [
+    # The stored graphics level is applied at boot, before the sound manager exists, so the first
+    # run's default is stored without a click.
+    graphics = obj("Graphics", [comp("KX_GraphicSetting")])
+    return scene_doc("KX_Splash", [graphics] + services() + [
         camera_obj("Camera", [0, 1, -10], [0, 0, 0], [0.05, 0.09, 0.06, 1]),
         obj("Splash", [comp("SplashPanel")]),
         ui])
@@ -49,10 +52,12 @@ def main_menu_scene():
         obj("Stand", [renderer("meshes/stand")], pos=[0, 0, 0], id="menuStand"),
         obj("DisplayDeer", display_model("Deer", "normal"), [],
             pos=[0, 0.85, 0], rot=[0, 210, 0], scale=[1.2, 1.2, 1.2]),
-        camera_obj("MenuCamera", [5.5, 2.6, -6.5], [12, -40, 0], [0.55, 0.7, 0.85, 1], extra=[
+        # Placed at yaw +40 and pitch 12, the angles the orbit starts from, so the view does not
+        # swing when the menu opens; it turns only while the player drags.
+        camera_obj("MenuCamera", [-5.35, 2.97, -6.37], [12, 40, 0], [0.55, 0.7, 0.85, 1], extra=[
             comp("CameraRotate", {"targetObject": ref("menuStand"), "targetOffset": [0, -1.2, 0],
                                   "averageDistance": 8.5, "minDistance": 5, "maxDistance": 14, "xSpeed": 60,
-                                  "ySpeed": 30, "yMinLimit": 5, "yMaxLimit": 35})]),
+                                  "ySpeed": 30, "yMinLimit": 5, "yMaxLimit": 35, "dragButton": 0})]),
     ]
     for i, (x, z, h) in enumerate([(-12, 14, 7), (-18, 4, 9), (14, 16, 8), (20, 2, 6), (-6, 26, 10), (8, 30, 9),
                                    (-26, 20, 8), (26, 24, 10)]):
@@ -77,7 +82,7 @@ def main_menu_scene():
             label("Info", "Higher graphics draw farther and look better; lower is smoother on old phones.",
                   0, -90, 680, 60, 22, C_DIM),
             button("Close", "DONE", 0, -200, 260, 72, [click(), show("settingsDialog", False)], C_ACCENT, 32),
-        ])], id="settingsDialog")
+        ])], id="settingsDialog", active=False)
     shop = full_panel("ShopPanel", C_SHADE, [
         panel("Window", 0, 0, 820, 540, C_PANEL, [
             label("Title", "HUNTER'S SHOP", 0, 220, 760, 70, 48, C_TEXT, bold=True),
@@ -106,12 +111,13 @@ def main_menu_scene():
         ])], id="exitDialog")
     promo = panel("CrossPromotion", -170, 200, 300, 230, C_PANEL, [
         label("Caption", "MORE GAMES", 0, 92, 280, 36, 24, C_GOLD, bold=True),
+        # Drawn first: the picture covers the placeholder once it has loaded.
+        label("Empty", "Offline", 0, -12, 270, 40, 22, C_GREY),
         obj("Picture", [rt(0, -12, 270, 160), comp("RawImage", {"color": [1, 1, 1, 1]}),
                         comp("Button", {"onClick": events([ev("promoPicture", "OpenLink", "LoadCp")])}),
                         comp("LoadCp", {"CpID": 0, "YourRawImage": ref("promoPicture", "RawImage")})],
             [obj("Badge", [rt(100, 60, 70, 30), image(C_RED)], [fill_label("Text", "NEW", 18, C_TEXT, bold=True)],
                  active=False)], id="promoPicture"),
-        label("Empty", "Offline", 0, -12, 270, 40, 22, C_GREY),
     ], anchor=(1, 0))
     left = 250
     ui = canvas("MenuCanvas", [
@@ -172,26 +178,29 @@ def player_selection_scene():
              obj("Wall", [renderer("cube", material("showroom_wall", [0.12, 0.14, 0.16, 1]))], pos=[0, 3, 6],
                  scale=[20, 8, 0.2])] + poses
     # The rifles' paints: the same materials the gameplay weapon takes, so a paint shows in the hunt.
-    palette = [WEAPONS[0]["color"]] + PAINTS[1:]
+    colors = palette(WEAPONS[0])
+    # The premium item of each category is bought with gems (which only a doubled reward pays).
+    premium = {"color": len(colors) - 1, "grip": 3, "scope": 2, "decal": 3}
+    price_text = lambda cat, i: "" if i == 0 else ("%d GEMS" % PREMIUM_GEMS if premium[cat] == i else "Price:100")
     color_items, grip_items, scope_items, decal_items = [], [], [], []
-    for i, c in enumerate(palette):
+    for i, c in enumerate(colors):
         color_items.append(button("Color%d" % i, None, -375 + i * 150, 0, 130, 110,
                                   [ev(C, "updateColor", "KX_Customization", i)], c, id="colorItem%d" % i, children=[
-            obj("Price", [rt(0, -40, 130, 30), image(C_SHADE), text_comp("" if i == 0 else "Price:100", 18, C_TEXT)]),
+            obj("Price", [rt(0, -40, 130, 30), image(C_SHADE), text_comp(price_text("color", i), 18, C_TEXT)]),
             obj("Name", [rt(0, 30, 130, 30), text_comp(PAINT_NAMES[i], 16, C_TEXT, bold=True)])]))
-    for lst, names, method, stem in ((grip_items, GRIP_NAMES, "updateTyres", "Grip"),
-                                     (scope_items, SCOPE_NAMES, "updateSpoiler", "Scope"),
-                                     (decal_items, DECAL_NAMES, "updateDecals", "Decal")):
+    for lst, names, method, stem, cat in ((grip_items, GRIP_NAMES, "updateTyres", "Grip", "grip"),
+                                          (scope_items, SCOPE_NAMES, "updateSpoiler", "Scope", "scope"),
+                                          (decal_items, DECAL_NAMES, "updateDecals", "Decal", "decal")):
         for i, n in enumerate(names):
             lst.append(button("%s%d" % (stem, i), None, -300 + i * 200, 0, 180, 110,
                               [ev(C, method, "KX_Customization", i)], C_PANEL2, id="%sItem%d" % (stem.lower(), i),
                               children=[
-                obj("Price", [rt(0, -36, 180, 30), image(C_SHADE), text_comp("FREE" if i == 0 else "Price:100", 18, C_TEXT)]),
+                obj("Price", [rt(0, -36, 180, 30), image(C_SHADE), text_comp("FREE" if i == 0 else price_text(cat, i), 18, C_TEXT)]),
                 obj("Name", [rt(0, 16, 180, 40), text_comp(n, 20, C_TEXT, bold=True)])]))
 
     def bar(name, bid, items, buy_id, buy_method, active):
         return obj(name, [rt(0, 110, 1240, 150, (0.5, 0)), image(C_DARK)], items + [
-            button("Buy", "BUY 100", 0, 0, 1, 1, [ev(C, buy_method, "KX_Customization")], C_ACCENT, 26,
+            button("Buy", "BUY", 0, 0, 1, 1, [ev(C, buy_method, "KX_Customization")], C_ACCENT, 26,
                    id=buy_id, active=False, extra=[], anchor=(0.5, 0.5))], id=bid, active=active)
 
     def fix_buy(b):
@@ -207,16 +216,16 @@ def player_selection_scene():
     bar_ids = ["colorBar", "tyreBar", "scopeBar", "decalBar"]
 
     def tab(name, caption, x, method, which):
-        return button(name, caption, x, TOP_Y, 230, 64,
+        return button(name, caption, x, TOP_Y, 180, 64,
                       [ev(C, method, "KX_Customization")] + [show(b, b == which) for b in bar_ids], C_GREEN, 26,
                       anchor=(0.5, 1))
-    popup = lambda name, pid, msg, col: panel(name, 0, 40, 560, 200, col, [
-        label("Text", msg, 0, 30, 520, 80, 34, C_TEXT, bold=True),
+    popup = lambda name, pid, msg, col, tid=None: panel(name, 0, 40, 560, 200, col, [
+        label("Text", msg, 0, 30, 520, 80, 34, C_TEXT, bold=True, id=tid),
         button("Ok", "OK", 0, -55, 180, 60, [show(pid, False)], C_GREY, 26)], id=pid, active=False,
         extra=[comp("DisableAfterTime", {"time": 2.5})])
     customization = obj("Customization", [stretch(), comp("KX_Customization", {
-        "defaultColor": ref("colorItem0", "Image"), "allColors": palette,
-        "UI_ColorsObj": [ref("colorItem%d" % i) for i in range(len(palette))],
+        "defaultColor": ref("colorItem0", "Image"), "allColors": colors,
+        "UI_ColorsObj": [ref("colorItem%d" % i) for i in range(len(colors))],
         "UI_TyresObj": [ref("gripItem%d" % i) for i in range(4)],
         "UI_SpoilersObj": [ref("scopeItem%d" % i) for i in range(4)],
         "UI_DecalsObj": [ref("decalItem%d" % i) for i in range(4)],
@@ -225,31 +234,35 @@ def player_selection_scene():
         "buyColorsBtn": ref("buyColor"), "buyTyresBtn": ref("buyTyre"), "buySpoilerBtn": ref("buySpoiler"),
         "buyDecalsBtn": ref("buyDecal"), "colorBar": ref("colorBar"), "tyreBar": ref("tyreBar"),
         "cameraColorPosition": ref("camColor"), "cameraTyrePosition": ref("camTyre"),
-        "cameraSpoilerPosition": ref("camSpoiler"), "cameraDecalsPosition": ref("camDecals")}),
+        "cameraSpoilerPosition": ref("camSpoiler"), "cameraDecalsPosition": ref("camDecals"),
+        "spoilerBar": ref("scopeBar"), "decalBar": ref("decalBar"), "insufficentText": ref("noCashText", "Text"),
+        "saveFailed": ref("shopSaveFailed"), "premiumColorID": premium["color"], "premiumTyreID": premium["grip"],
+        "premiumSpoilerID": premium["scope"], "premiumDecalID": premium["decal"], "premiumGems": PREMIUM_GEMS}),
         comp("DecalManager")], [
-        label("Title", "CUSTOMIZE", 0, TOP_Y - 75, 600, 60, 44, C_TEXT, bold=True, anchor=(0.5, 1)),
-        tab("PaintTab", "PAINT", -375, "colors", "colorBar"),
-        tab("GripTab", "GRIP", -125, "tyres", "tyreBar"),
-        tab("ScopeTab", "SCOPE", 125, "Spoilers", "scopeBar"),
-        tab("DecalTab", "DECAL", 375, "Decals", "decalBar"),
+        tab("PaintTab", "PAINT", -330, "colors", "colorBar"),
+        tab("GripTab", "GRIP", -140, "tyres", "tyreBar"),
+        tab("ScopeTab", "SCOPE", 50, "Spoilers", "scopeBar"),
+        tab("DecalTab", "DECAL", 240, "Decals", "decalBar"),
         button("Back", "BACK", 110, TOP_Y, 180, 64, [ev(C, "backBtn", "KX_Customization")], C_GREY, 26, anchor=(0, 1)),
         cash_label("Coins", -150, TOP_Y, anchor=(1, 1)),
-    ] + bars + [popup("NotEnoughCoins", "noCash", "NOT ENOUGH COINS", C_RED),
-                popup("Purchased", "purchased", "PURCHASED!", C_GREEN)], id=C, active=False)
+    ] + bars + [popup("NotEnoughCoins", "noCash", "NOT ENOUGH COINS", C_RED, "noCashText"),
+                popup("Purchased", "purchased", "PURCHASED!", C_GREEN),
+                popup("SaveFailed", "shopSaveFailed", "COULD NOT SAVE. TRY AGAIN.", C_RED)], id=C, active=False)
 
     info = []
     for w in WEAPONS:
-        info.append(obj("Info%d" % w["id"], [rt(0, TOP_Y - 75, 700, 100, (0.5, 1))], [
-            label("Name", w["name"], 0, 20, 700, 60, 46, C_TEXT, bold=True),
-            label("Blurb", w["blurb"], 0, -28, 700, 36, 22, C_DIM)]))
+        info.append(obj("Info%d" % w["id"], [rt(0, TOP_Y - 95, 700, 110, (0.5, 1))], [
+            label("Name", w["name"], 0, 30, 700, 56, 44, C_TEXT, bold=True),
+            label("Blurb", w["blurb"], 0, -12, 700, 30, 22, C_DIM),
+            label("Facts", rifle_facts(w), 0, -42, 700, 28, 20, C_GOLD)]))
     selection_ui = obj("SelectionUI", [stretch()], [
         button("Back", "BACK", 110, TOP_Y, 180, 64, [ev(P, "BackBtn", "KX_PlayerSelection")], C_GREY, 26, anchor=(0, 1)),
         label("Title", "CHOOSE YOUR RIFLE", 0, TOP_Y, 700, 60, 40, C_TEXT, bold=True, anchor=(0.5, 1)),
         cash_label("Coins", -150, TOP_Y, anchor=(1, 1)),
-        obj("Stats", [rt(320, 40, 360, 230, (0, 0.5)), image(C_DARK)], [
+        obj("Stats", [rt(320, 0, 360, 230, (0, 0.5)), image(C_DARK)], [
             label("Caption", "STATS", 0, 90, 320, 40, 26, C_GOLD, bold=True),
-            stat_bar("Speed", "SPEED", 40, "barSpeed"),
-            stat_bar("Power", "POWER", -20, "barPower"),
+            stat_bar("Speed", "FIRE RATE", 40, "barSpeed"),
+            stat_bar("Power", "DAMAGE", -20, "barPower"),
             stat_bar("Accuracy", "ACCURACY", -80, "barAccuracy")]),
         button("Prev", "<", 60, 40, 90, 120, [ev(P, "Previous", "KX_PlayerSelection")], C_PANEL2, 60, anchor=(0, 0.5),
                id="prevBtn"),
@@ -257,19 +270,23 @@ def player_selection_scene():
                id="nextBtn"),
         button("Customize", "CUSTOMIZE", 200, 70, 300, 76, [ev(P, "cutmizationActive", "KX_PlayerSelection")],
                C_BLUE, 30, anchor=(0, 0)),
-        obj("Price", [rt(0, 230, 520, 80, (0.5, 0)), image(C_DARK)], [
-            label("Locked", "LOCKED", -170, 0, 160, 60, 28, C_RED, bold=True),
-            obj("Coin", [rt(-60, 0, 40, 40), image(C_GOLD)], [fill_label("Sign", "$", 24, [0.2, 0.15, 0.05, 1], bold=True)]),
-            label("Amount", "0", 60, 0, 180, 60, 36, C_GOLD, "MiddleLeft", True, id="priceText"),
-            button("Video", "UNLOCK WITH VIDEO", 0, -70, 320, 56, [ev(P, "buyWithWatchVideo", "KX_PlayerSelection")],
-                   C_BLUE, 22)], id="priceObject"),
-        button("Buy", "BUY", 0, 70, 300, 84, [ev(P, "buyPlayer", "KX_PlayerSelection")], C_ACCENT, 38,
-               anchor=(0.5, 0), id="buyBtn", caption_color=[0.12, 0.08, 0.03, 1]),
+        obj("Price", [rt(0, 175, 520, 56, (0.5, 0)), image(C_DARK)], [
+            label("Locked", "LOCKED", -170, 0, 150, 50, 28, C_RED, bold=True),
+            label("How", "", 70, 0, 340, 50, 22, C_TEXT, "MiddleLeft", True, id="unlockHint")], id="priceObject"),
+        button("Video", "WATCH VIDEO", 0, 70, 300, 84, [ev(P, "buyWithWatchVideo", "KX_PlayerSelection")],
+               C_BLUE, 32, anchor=(0.5, 0), id="videoBtn", active=False),
+        button("Buy", None, 0, 70, 300, 84, [ev(P, "buyPlayer", "KX_PlayerSelection")], C_ACCENT,
+               anchor=(0.5, 0), id="buyBtn", children=[
+            label("Label", "BUY", -80, 0, 110, 60, 38, [0.12, 0.08, 0.03, 1], bold=True),
+            obj("Coin", [rt(10, 0, 36, 36), image(C_GOLD)], [fill_label("Sign", "$", 22, [0.2, 0.15, 0.05, 1], bold=True)]),
+            label("Amount", "0", 85, 0, 100, 60, 34, [0.12, 0.08, 0.03, 1], "MiddleLeft", True, id="priceText")]),
         button("Play", "SELECT", -200, 70, 300, 84, [ev(P, "PlayLevel", "KX_PlayerSelection")], C_ACCENT, 38,
                anchor=(1, 0), id="playBtn", caption_color=[0.12, 0.08, 0.03, 1]),
         obj("Volume", [rt(-200, 170, 300, 50, (1, 0))],
             slider("Slider", 40, 0, 200, 18, 1.0, [ev(P, "SetVolium", "KX_PlayerSelection")], id="volSlider") +
             [label("Caption", "VOLUME", -110, 0, 100, 40, 20, C_DIM, "MiddleRight")]),
+        popup("NotEnoughCoins", "selNoCash", "NOT ENOUGH COINS", C_RED, "selNoCashText"),
+        popup("SaveFailed", "selSaveFailed", "COULD NOT SAVE. TRY AGAIN.", C_RED),
     ], id="selectionUI")
     # The rifle's name and blurb live under each model's own canvas so they show with the model.
     for m, inf in zip(models, info):
@@ -284,11 +301,13 @@ def player_selection_scene():
                          "PlayBtn": ref("playBtn", "Button"), "NextBtn": ref("nextBtn"), "PrevBtn": ref("prevBtn"),
                          "BuyButton": ref("buyBtn", "Button"), "playerPrice": ref("priceText", "Text"),
                          "priceObject": ref("priceObject")},
-        "Players": [{"playerID": w["id"], "PlayerObject": ref("w%dmodel" % w["id"]), "Speed": w["speed"],
-                     "Health": w["power"], "Acceleration": w["accuracy"], "Locked": False,
-                     "UnlockThroughWatchVideo": not w["coins"] and w["id"] != 0, "UnlockThroughCoins": w["coins"],
+        "Players": [{"playerID": w["id"], "PlayerObject": ref("w%dmodel" % w["id"]), "Speed": stat_bars(w)["speed"],
+                     "Health": stat_bars(w)["power"], "Acceleration": stat_bars(w)["accuracy"], "Locked": False,
+                     "UnlockThroughWatchVideo": w.get("video", False), "UnlockThroughCoins": w["coins"],
                      "CoinsPrice": w["price"], "playerStats": w["blurb"]} for w in WEAPONS],
         "mainCamera": ref("showCam"), "cameraDefaultPosition": ref("camDefault"),
+        "videoButton": ref("videoBtn"), "unlockHint": ref("unlockHint", "Text"), "notEnoughCoins": ref("selNoCash"),
+        "notEnoughText": ref("selNoCashText", "Text"), "saveFailed": ref("selSaveFailed"),
         "onCustomization": [show(C, True), show("selectionUI", False)],
         "backtoPlayerSelection": [show(C, False), show("selectionUI", True)]})], id=P)
     return scene_doc("KX_PlayerSelection", world + [controller, ui])
@@ -308,13 +327,14 @@ def level_grid(grid_name, grid_id, panel_name, panel_id, env, rewards):
         col, row = (n - 1) % 6, (n - 1) // 6
         x, y = -450 + col * 180, 60 - row * 190
         reward = ("+%d" % rewards[n - 1]) if n <= len(rewards) else "SOON"
+        # Locked, the button is dimmed and wears a padlock in its corner; its number and reward stay
+        # readable (child 0 is the number, child 2 the lock marker).
         buttons.append(obj(str(n), [rt(x, y, 160, 160), image(info["color"]), comp("Button", {"onClick": []})], [
-            fill_label("Number", str(n), 64, C_TEXT, bold=True),
+            obj("Number", [rt(0, 14, 150, 90), text_comp(str(n), 64, C_TEXT, bold=True)]),
             obj("Reward", [rt(0, -55, 150, 30), text_comp(reward, 20, C_GOLD, bold=True)]),
-            obj("Lock", [stretch(), image([0.05, 0.05, 0.05, 0.78])], [
-                obj("Shackle", [rt(0, 22, 40, 34), image(C_GREY)]),
-                obj("Body", [rt(0, -4, 60, 44), image(C_DIM)]),
-                obj("Text", [rt(0, -52, 150, 30), text_comp("LOCKED", 20, C_DIM, bold=True)])])]))
+            obj("Lock", [stretch(), image([0.05, 0.05, 0.05, 0.55])], [
+                obj("Shackle", [rt(-22, -20, 20, 18, (1, 1)), image(C_GREY)]),
+                obj("Body", [rt(-22, -38, 32, 24, (1, 1)), image(C_DIM)])])]))
     return obj(grid_name, [stretch(), image([0.06, 0.09, 0.07, 0.96])], [
         label("Title", "%s  -  CHOOSE A HUNT" % info["title"], 0, TOP_Y, 900, 70, 44, C_TEXT, bold=True, anchor=(0.5, 1)),
         button("Modes", "MODES", 110, TOP_Y, 180, 64, [show(grid_id, False), show("modeSelection", True)], C_GREY, 26,
@@ -331,9 +351,10 @@ def level_selection_scene(rewards):
             label("Title", title, 0, 130, 250, 60, 36, C_TEXT, bold=True),
             label("Blurb", blurb, 0, 10, 240, 140, 22, C_TEXT),
             label("Mode", "MODE %d" % mode, 0, -150, 240, 40, 22, C_DIM, bold=True)] + ([
-            obj("Locked", [stretch(), image([0.04, 0.04, 0.04, 0.8])], [
-                label("Text", "LOCKED", 0, 30, 240, 50, 34, C_ACCENT, bold=True),
-                label("Sub", "Tap to watch a video and unlock", 0, -30, 240, 60, 20, C_DIM)], id=lock_id)] if lock_id else []))
+            # Over the blurb only: the mode's name and number stay readable on a locked card.
+            obj("Locked", [rt(0, 5, 250, 190), image([0.04, 0.04, 0.04, 0.94])], [
+                label("Text", "LOCKED", 0, 40, 240, 50, 34, C_ACCENT, bold=True),
+                label("Sub", "Tap to watch a video and unlock", 0, -30, 230, 60, 20, C_DIM)], id=lock_id)] if lock_id else []))
     modes = obj("ModeSelection", [stretch(), image([0.06, 0.09, 0.07, 1])], [
         label("Title", "SELECT MODE", 0, TOP_Y, 700, 70, 48, C_TEXT, bold=True, anchor=(0.5, 1)),
         button("Back", "BACK", 110, TOP_Y, 180, 64, [ev(L, "BackBtn", "KX_LevelSelection")], C_GREY, 26, anchor=(0, 1)),
@@ -350,6 +371,7 @@ def level_selection_scene(rewards):
         level_grid("DesertLevels", "gridDesert", "LevelsPanelDesert", "panelDesert", "desert", rewards["desert"]),
         loading_overlay("LoadingScreen", "lvlLoading", "LOADING THE HUNT", loader=True, continue_label="START HUNT",
                         hint="Drag to look around. Tap FIRE to shoot, SCOPE to zoom."),
+        loading_overlay("BackLoadingScreen", "lvlBackLoading", "LOADING", loader=True, auto_continue=True),
     ])
     controller = obj("LevelSelection", [comp("KX_LevelSelection", {
         "PreviousScene": "KX_PlayerSelection", "NextScene": "KX_Gameplay", "Locked": True,
@@ -357,7 +379,8 @@ def level_selection_scene(rewards):
         "LoadingScreen": ref("lvlLoading"), "LevelsPanel": ref("panelNormal"), "LevelsPanelSnow": ref("panelSnow"),
         "LevelsPanelDesert": ref("panelDesert"), "ModeSelection": ref("modeSelection"),
         "LevelSelection": ref("gridNormal"), "LevelSelectionSnow": ref("gridSnow"),
-        "LevelSelectionDesert": ref("gridDesert"), "mode3Locked": ref("mode3Lock"), "mode4locked": ref("mode4Lock")})],
+        "LevelSelectionDesert": ref("gridDesert"), "mode3Locked": ref("mode3Lock"), "mode4locked": ref("mode4Lock"),
+        "BackLoadingScreen": ref("lvlBackLoading")})],
         id=L)
     return scene_doc("KX_LevelSelection", [camera_obj("Camera", [0, 1, -10], [0, 0, 0], [0.06, 0.09, 0.07, 1]),
                                            controller, ui])

@@ -117,7 +117,7 @@ def title_bar(s, y=300, size=52):
 
 
 def loading_overlay(name, id, caption="LOADING", loader=False, display="bar", continue_label="CONTINUE",
-                    hint="", active=False):
+                    hint="", active=False, auto_continue=False):
     """A loading screen. With `loader` it carries LoadScene (progress image, caption, continue button);
     otherwise one of the self-running displays (a Loading slider or a LoadingBar1 image)."""
     bar_id, cont_id, text_id = id + "_bar", id + "_continue", id + "_caption"
@@ -128,8 +128,10 @@ def loading_overlay(name, id, caption="LOADING", loader=False, display="bar", co
         kids.append(obj("Progress", [rt(0, -40, 700, 26), image(C_ACCENT, fill=0)], id=bar_id))
         kids.append(button("Continue", continue_label, 0, -140, 320, 80,
                            [ev(id, "ContinueLoadScene", "LoadScene")], C_GREEN, 34, id=cont_id, active=False))
-        comps.append(comp("LoadScene", {"loadingslider": ref(bar_id, "Image"), "ContinueButton": ref(cont_id),
-                                        "Loadingtext": ref(text_id)}))
+        fields = {"loadingslider": ref(bar_id, "Image"), "ContinueButton": ref(cont_id), "Loadingtext": ref(text_id)}
+        if auto_continue:
+            fields["autoContinue"] = True
+        comps.append(comp("LoadScene", fields))
     elif display == "slider":
         sid = id + "_slider"
         kids.append(obj("Progress", [rt(0, -40, 700, 26), comp("Slider", {"minValue": 0, "maxValue": 1, "value": 0,

@@ -37,18 +37,6 @@ Color WithAlpha(Color c, float alpha) {
 
 Color Tint(Color c, float rgb) { return Color(c.r * rgb, c.g * rgb, c.b * rgb, c.a); }
 
-// Text wraps at spaces, as the usual engines' text does, unless the extra lines would not fit the
-// rectangle's height (a title laid out for another font's widths): then it stays on one line and
-// may overflow sideways, which reads better than lines cut off or spilling over what is above.
-bool Wraps(const std::string& text, const TextStyle& style, const UiRect& rect) {
-    TrueTypeFont* font = TrueTypeFont::Default(style.font);
-    if (!font) return true;
-    const TextSize wrapped = TextLayout::Measure(font, text, style.size, rect.width, style.lineSpacing);
-    if (wrapped.height <= rect.height + 0.5f) return true;
-    const TextSize single = TextLayout::Measure(font, text, style.size, 0, style.lineSpacing);
-    return single.height >= wrapped.height;
-}
-
 // A rect transform's screen rectangle (origin bottom-left) as a draw-list rectangle (top-left).
 UiRect ToDrawRect(const Rect& screen) {
     return UiRect{screen.x, static_cast<float>(Screen::height()) - screen.y - screen.height, screen.width,
@@ -424,7 +412,7 @@ void SceneRenderer::DrawWidget(const UiItem& item, UiDrawList& list) {
             style.font = text->bold ? FontStyle::Bold : FontStyle::Regular;
             style.size = static_cast<float>(text->fontSize) * scale;
             style.alignment = text->alignment;
-            style.wrap = Wraps(text->text, style, rect);
+            style.wrap = TextLayout::Wraps(text->text, style, rect);
             if (text->outline) AddOutline(list, rect, text->text, style, WithAlpha(text->outlineColor, item.alpha), scale);
             list.AddText(rect, text->text, style, color);
         } else if (auto* image = dynamic_cast<Image*>(g)) {
@@ -473,7 +461,7 @@ void SceneRenderer::BuildUi(UiDrawList& list) {
         style.alignment = label.style.alignment;
         const UiRect rect{label.rect.x, label.rect.y, label.rect.width, label.rect.height};
         if (label.style.background.a > 0) list.AddQuad(rect, label.style.background);
-        style.wrap = Wraps(label.text, style, rect);
+        style.wrap = TextLayout::Wraps(label.text, style, rect);
         // Light labels get a dark rim: they are drawn over the open landscape.
         const Color c = label.style.normal.textColor;
         if (c.r * 0.3f + c.g * 0.59f + c.b * 0.11f > 0.5f)

@@ -538,6 +538,14 @@ private:
             w.SetTimeScale(s["time_scale"].get<float>());
         } else if (s.contains("settle")) {
             Settle();
+        } else if (s.contains("screen")) {
+            const json& size = s["screen"];
+            if (!size.is_array() || size.size() != 2) throw ScriptError("screen: expected [width, height]");
+            int sw = static_cast<int>(WholeNumber(size[0], "screen", 1, 16384));
+            int sh = static_cast<int>(WholeNumber(size[1], "screen", 1, 16384));
+            Screen::SetSize(sw, sh);
+        } else if (s.contains("store_writable")) {
+            KeyValueStore::Current().SetWritable(s["store_writable"].get<bool>());
         } else if (s.contains("sdk")) {
             Sdk::RaiseEvent(s["sdk"].get<std::string>());
         } else if (s.contains("expect")) {
@@ -646,6 +654,13 @@ private:
             check("scene", w.activeSceneName());
         } else if (e.contains("quality_level")) {
             check("quality_level", QualitySettings::GetQualityLevel());
+        } else if (e.contains("text_overlaps")) {
+            // Each pair as A "text" under B "text", so a failure names what collides.
+            json found = json::array();
+            for (const TextOverlap& o : OverlappingTextBoxes())
+                found.push_back(o.under.path + " \"" + o.under.text + "\" under " + o.over.path + " \"" +
+                                o.over.text + "\"");
+            check("text_overlaps", found);
         } else if (e.contains("log")) {
             std::string t = e["log"];
             Counted(e, "log", CountMatching(Log::captured(), [&](const std::string& l) { return l == t; }));

@@ -202,7 +202,6 @@ public:
     int code = SQLITE_OK;  // the result code of the last failed Open
 
 private:
-
     // Runs a fixed statement and returns the first column of its first row.
     int QueryText(const char* sql, std::string& out) {
         sqlite3_stmt* stmt = nullptr;
@@ -640,6 +639,12 @@ void KeyValueStore::SetString(const std::string& key, const std::string& v) {
     WriteDone(db_->Step(put) == SQLITE_OK, key);
 }
 
+void KeyValueStore::SetWritable(bool writable) {
+    if (db_->Exec(writable ? "PRAGMA query_only=OFF" : "PRAGMA query_only=ON") != SQLITE_OK)
+        Log::line("store: cannot switch writes " + std::string(writable ? "on" : "off") + ": " +
+                  db_->Message());
+}
+
 void KeyValueStore::DeleteKey(const std::string& key) {
     if (!WriteAllowed(key)) return;
     BindText(db_->del, 1, key);
@@ -681,10 +686,10 @@ KeyValueStore::Transaction KeyValueStore::Begin(Commit commit) {
     return Transaction(this, id);
 }
 
-void KeyValueStore::EndLevel(unsigned long long id, bool keep) {
+bool KeyValueStore::EndLevel(unsigned long long id, bool keep) {
     size_t index = 0;
     while (index < levels_.size() && levels_[index] != id) ++index;
-    if (index == levels_.size()) return;  // already ended along with an outer level
+    if (index == levels_.size()) return false;  // already ended along with an outer level
     // Levels opened inside this one and still open end with it; their fate follows this level's.
     while (levels_.size() > index + 1) {
         if (!doomed_ && db_->Step(db_->release) != SQLITE_OK) doomed_ = true;
@@ -692,12 +697,12 @@ void KeyValueStore::EndLevel(unsigned long long id, bool keep) {
     }
     levels_.pop_back();
 
-    if (!levels_.empty()) {   // an inner level: a savepoint
-        if (doomed_) return;  // the outermost level rolls everything back
+    if (!levels_.empty()) {         // an inner level: a savepoint
+        if (doomed_) return false;  // the outermost level rolls everything back
         if (!keep && db_->Step(db_->rollbackTo) != SQLITE_OK) doomed_ = true;
         if (!doomed_ && db_->Step(db_->release) != SQLITE_OK) doomed_ = true;
         if (doomed_) Log::line("store: cannot end a nested transaction: " + db_->Message());
-        return;
+        return keep && !doomed_;
     }
 
     if (keep && !doomed_) {
@@ -711,7 +716,7 @@ void KeyValueStore::EndLevel(unsigned long long id, bool keep) {
             txDirty_.clear();
             txDirtyAll_ = false;
             Persist(durable_);
-            return;
+            return true;
         }
         Log::line("store: commit failed, transaction rolled back: " + db_->Message());
     } else if (keep) {
@@ -721,6 +726,7 @@ void KeyValueStore::EndLevel(unsigned long long id, bool keep) {
     doomed_ = false;
     txDirty_.clear();
     txDirtyAll_ = false;
+    return false;
 }
 
 KeyValueStore::Transaction::Transaction(KeyValueStore* store, unsigned long long id)
@@ -736,18 +742,18 @@ KeyValueStore::Transaction::~Transaction() {
     End(std::uncaught_exceptions() <= uncaughtAtBegin_);
 }
 
-void KeyValueStore::Transaction::Commit() {
-    End(true);
+bool KeyValueStore::Transaction::Commit() {
+    return End(true);
 }
 void KeyValueStore::Transaction::Rollback() {
     End(false);
 }
 
-void KeyValueStore::Transaction::End(bool keep) {
-    if (!store_) return;
+bool KeyValueStore::Transaction::End(bool keep) {
+    if (!store_) return false;
     KeyValueStore* store = store_;
     store_ = nullptr;
-    store->EndLevel(id_, keep);
+    return store->EndLevel(id_, keep);
 }
 
 // ---- writing through to the file ----

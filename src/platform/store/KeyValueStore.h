@@ -41,13 +41,16 @@ public:
 
         // Ends this level now: Commit keeps its writes (final only for the outermost level),
         // Rollback undoes them. Either makes the destructor a no-op; a second call does nothing.
-        void Commit();
+        // Commit reports whether the writes landed: false when a write inside failed, the level
+        // could not begin or end, or the level had already ended (a purchase must not show as
+        // made when its writes were rolled back).
+        bool Commit();
         void Rollback();
 
     private:
         friend class KeyValueStore;
         Transaction(KeyValueStore* store, unsigned long long id);
-        void End(bool keep);
+        bool End(bool keep);
 
         KeyValueStore* store_;   // null once ended or moved from
         unsigned long long id_;  // this level's entry in the store's stack of open levels
@@ -90,6 +93,9 @@ public:
     void SetString(const std::string& key, const std::string& v);
 
     bool HasKey(const std::string& key) const;
+    // false: every later write fails the way a full or write-protected disk makes it fail (SQLite's
+    // query_only), until it is set back to true. How tests and scenarios show what a failed save does.
+    void SetWritable(bool writable);
     Type TypeOf(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
@@ -129,7 +135,7 @@ private:
     KeyValueStore(std::unique_ptr<Db> db, std::string path);
     bool WriteAllowed(const std::string& key) const;
     void WriteDone(bool ok, const std::string& key);
-    void EndLevel(unsigned long long id, bool keep);
+    bool EndLevel(unsigned long long id, bool keep);
 
     // Writing through to the file.
     void Persist(bool durable);

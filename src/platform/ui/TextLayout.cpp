@@ -159,4 +159,13 @@ TextLayout TextLayout::Build(TrueTypeFont* font, std::string_view text, const Te
     return layout;
 }
 
+bool TextLayout::Wraps(std::string_view text, const TextStyle& style, const UiRect& rect) {
+    TrueTypeFont* font = TrueTypeFont::Default(style.font);
+    if (!font) return true;
+    const TextSize wrapped = Measure(font, text, style.size, rect.width, style.lineSpacing);
+    if (wrapped.height <= rect.height + 0.5f) return true;
+    const TextSize single = Measure(font, text, style.size, 0, style.lineSpacing);
+    return single.height >= wrapped.height;
+}
+
 }  // namespace kx

@@ -54,6 +54,11 @@ public:
     static TextSize Measure(TrueTypeFont* font, std::string_view text, float size, float wrapWidth = 0,
                             float lineSpacing = 1.0f);
 
+    // Whether a text is drawn wrapped in rect: it wraps at spaces unless the extra lines would not fit
+    // the rectangle's height (a title laid out for another font's widths): then it stays on one line
+    // and may overflow sideways, which reads better than lines cut off or spilling over what is above.
+    static bool Wraps(std::string_view text, const TextStyle& style, const UiRect& rect);
+
     // Decodes one UTF-8 code point at text[*pos] and advances *pos; malformed bytes give U+FFFD.
     static uint32_t NextCodepoint(std::string_view text, size_t* pos);
 };

@@ -3,3 +3,4 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/TextBoxes.h"
