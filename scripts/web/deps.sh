@@ -13,15 +13,25 @@ APT=$CACHE/apt
 mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$APT/lists/partial" "$APT/cache/archives/partial"
 # Debian ships emscripten with a frozen, prebuilt system library cache: nothing to build there.
 
-# Our own sources list: the same mirror as the system's, source packages only.
+# Our own sources list: the system's own Debian mirrors (as this machine is set up), for source
+# packages only.
+mkdir -p "$APT/sources.list.d"
 if [ ! -f "$APT/sources.list" ]; then
-  {
-    echo "deb-src http://deb.debian.org/debian bookworm main"
-    echo "deb-src http://deb.debian.org/debian bookworm-updates main"
-    echo "deb-src http://deb.debian.org/debian-security bookworm-security main"
-  } >"$APT/sources.list"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$APT/sources.list.d/debian.sources"
+  fi
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's|^deb \(.*/debian.*\)|deb-src \1|p' /etc/apt/sources.list >"$APT/sources.list.tmp"
+  else
+    : >"$APT/sources.list.tmp"
+  fi
+  if [ ! -s "$APT/sources.list.tmp" ] && [ ! -s "$APT/sources.list.d/debian.sources" ]; then
+    echo "deps.sh: no Debian mirror in /etc/apt/sources.list or /etc/apt/sources.list.d/debian.sources" >&2
+    exit 1
+  fi
+  mv "$APT/sources.list.tmp" "$APT/sources.list"
 fi
-APT_OPTS=(-o "Dir::Etc::SourceList=$APT/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
+APT_OPTS=(-o "Dir::Etc::SourceList=$APT/sources.list" -o "Dir::Etc::SourceParts=$APT/sources.list.d"
           -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache" -o "APT::Sandbox::User=root"
           -o "Debug::NoLocking=1")
 

@@ -53,6 +53,7 @@ struct HttpClient::Worker {
         emscripten_fetch_t* fetch = nullptr;
         HttpSettings settings;
         bool decode = false;
+        int maxSide = 0;  // DecodeImage's
         bool overCap = false;
         Completion done;
     };
@@ -68,8 +69,8 @@ struct HttpClient::Worker {
         active.clear();
     }
 
-    void Begin(const std::string& url, const HttpSettings& settings, bool decode, Completion done) {
-        auto* t = new Transfer{this, nullptr, settings, decode, false, std::move(done)};
+    void Begin(const std::string& url, const HttpSettings& settings, bool decode, int maxSide, Completion done) {
+        auto* t = new Transfer{this, nullptr, settings, decode, maxSide, false, std::move(done)};
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
         std::strcpy(attr.requestMethod, "GET");
@@ -113,7 +114,7 @@ struct HttpClient::Worker {
         active.erase(std::remove(active.begin(), active.end(), t), active.end());
         if (t->fetch) emscripten_fetch_close(t->fetch);
         Picture image;
-        if (t->decode && !r.isNetworkError) image = DecodeImage(r.body);
+        if (t->decode && !r.isNetworkError) image = DecodeImage(r.body, t->maxSide);
         Deliver(std::move(t->done), std::move(r), std::move(image));
         delete t;
     }
@@ -129,16 +130,16 @@ HttpClient::HttpClient() { MainThreadQueue::main(); }
 HttpClient::~HttpClient() { Shutdown(); }
 
 void HttpClient::Get(const std::string& url, std::function<void(HttpResult)> done) {
-    Start(url, false, [done = std::move(done)](HttpResult r, Picture) {
+    Start(url, false, 0, [done = std::move(done)](HttpResult r, Picture) {
         if (done) done(std::move(r));
     });
 }
 
-void HttpClient::GetImage(const std::string& url, std::function<void(HttpResult, Picture)> done) {
-    Start(url, true, std::move(done));
+void HttpClient::GetImage(const std::string& url, std::function<void(HttpResult, Picture)> done, int maxSide) {
+    Start(url, true, maxSide, std::move(done));
 }
 
-void HttpClient::Start(const std::string& url, bool decode, std::function<void(HttpResult, Picture)> done) {
+void HttpClient::Start(const std::string& url, bool decode, int maxSide, std::function<void(HttpResult, Picture)> done) {
     started_.fetch_add(1);
     Completion counted = [this, done = std::move(done)](HttpResult r, Picture image) {
         struct Count {
@@ -153,7 +154,7 @@ void HttpClient::Start(const std::string& url, bool decode, std::function<void(H
     }
     std::lock_guard life(lifeMutex_);
     if (!worker_) worker_ = std::make_unique<Worker>();
-    worker_->Begin(url, settings_, decode, std::move(counted));
+    worker_->Begin(url, settings_, decode, maxSide, std::move(counted));
 }
 
 void HttpClient::Shutdown() {
