@@ -352,7 +352,7 @@ def level_selection_scene(rewards):
             label("Blurb", blurb, 0, 10, 240, 140, 22, C_TEXT),
             label("Mode", "MODE %d" % mode, 0, -150, 240, 40, 22, C_DIM, bold=True)] + ([
             # Over the blurb only: the mode's name and number stay readable on a locked card.
-            obj("Locked", [rt(0, 5, 250, 190), image([0.04, 0.04, 0.04, 0.94])], [
+            obj("Locked", [rt(0, 5, 250, 190), image([0.06, 0.06, 0.06, 1])], [
                 label("Text", "LOCKED", 0, 40, 240, 50, 34, C_ACCENT, bold=True),
                 label("Sub", "Tap to watch a video and unlock", 0, -30, 230, 60, 20, C_DIM)], id=lock_id)] if lock_id else []))
     modes = obj("ModeSelection", [stretch(), image([0.06, 0.09, 0.07, 1])], [
