@@ -22,23 +22,22 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-# Two pictures of 4096 x 4096 with detail (a pattern, so they compress to a few MB, under the
-# client's 8 MiB body cap, yet decode to 64 MB each).
+# Two pictures of 4096 x 4096 (colour bands that compress far under the client's 8 MiB body
+# cap, yet decode to 64 MB each).
 mkdir -p "$WORK/www/promo"
 python3 - "$WORK/www/promo" <<'PY'
 import struct, sys, zlib
 def png(path, seed):
     w = h = 4096
     rows = bytearray()
-    ramp = bytes(range(256)) * (w // 256 + 1)
-    blocks = bytes((x >> 3) & 255 for x in range(w))
+    # Bands of colour: rows repeat for 16 lines, so zlib packs a picture into well under a MB.
+    reds = bytes(((x >> 4) * 37 + seed) & 255 for x in range(w))
     for y in range(h):
         rows.append(0)
         line = bytearray(w * 3)
-        k = (y + seed) & 255
-        line[0::3] = ramp[k:k + w]
-        line[1::3] = blocks.translate(bytes((i ^ (y >> 3)) & 255 for i in range(256)))
-        line[2::3] = bytes([(y * 7 + seed) & 255]) * w
+        line[0::3] = reds
+        line[1::3] = bytes([((y >> 4) * 53 + seed) & 255]) * w
+        line[2::3] = bytes([(seed * 3 + (y >> 8) * 16) & 255]) * w
         rows.extend(line)
     def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) + \
