@@ -291,15 +291,17 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheProfileStaysWhole) {
     Profile disk;  // a fresh profile
     Tally t;
     int kills = 0, sigkills = 0, run = 0;
+    constexpr double kSessionLimit = 240;  // wall-time seconds, inside the test timeout; a quiet plain build needs about 40
     auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    // Until 20 SIGKILLs have landed in a session of at least 20 kills and a few purchases (or 45 s;
+    // Until 20 SIGKILLs have landed in a session of at least 20 kills and a few purchases (or the
+    // time limit: a sanitizer build on a busy machine plays a hunt several times slower;
     // a waited-for moment that does not come within 2.5 s is a moment like any other). Restarts
     // cost time in slow (sanitizer) builds: when the session is still short of kills or purchases
     // by the 20th run, that run goes on until they are reached before it is killed.
-    while ((sigkills < 20 || kills < 20 || t.purchases < 3) && elapsed() < 45) {
+    while ((sigkills < 20 || kills < 20 || t.purchases < 3) && elapsed() < kSessionLimit - 5) {
         ChildProcess c;
         ASSERT_TRUE(c.Start(GameArgs(100000000, store), kNoDevices));
         // Three kinds of moment in turn: anywhere in the run, during a hunt, just as a purchase
@@ -330,7 +332,7 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheProfileStaysWhole) {
                         if (l.rfind("autoplay: buying", 0) == 0) ++bought;
                         return k >= 20 && bought >= 3;
                     },
-                    std::max(1.0, 50 - elapsed()));
+                    std::max(1.0, kSessionLimit - elapsed()));
                 c.ReadFor(inHunt(rng) / 10);
                 when = "once the session had its kills and purchases";
                 break;
