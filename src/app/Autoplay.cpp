@@ -510,10 +510,23 @@ private:
         if (!Active("/Dialogs/LevelFailed") && !Active("/Dialogs/LevelComplete") && !Press("/HUD/Pause")) return false;
         if (!Press(menu)) return false;
         if (!WaitUntil([&] { return Scene("KX_LevelSelection"); }, 15)) return Trouble("no level selection");
-        if (!Wait(0.5) || !Press("/LevelCanvas/ModeSelection/Back")) return false;
-        if (!WaitUntil([&] { return Active("/LevelCanvas/LoadingScreen/Continue"); }, 15))
+        if (!Wait(0.5)) return false;
+        // LEVELS lands on the hunt's own level grid: its MODES button leads back to the modes.
+        for (const auto& e : kEnvs) {
+            std::string grid = std::string("/LevelCanvas/") + e.grid;
+            if (Active(grid)) {
+                if (!Press(grid + "/Modes") || !Wait(0.5)) return false;
+                break;
+            }
+        }
+        if (!Press("/LevelCanvas/ModeSelection/Back")) return false;
+        // The way back to the showroom loads by itself; an older loader waits for CONTINUE.
+        if (!WaitUntil([&] { return Scene("KX_PlayerSelection") || Active("/LevelCanvas/BackLoadingScreen/Continue") ||
+                                    Active("/LevelCanvas/LoadingScreen/Continue"); },
+                       15))
             return Trouble("the loader never finished");
-        if (!Press("/LevelCanvas/LoadingScreen/Continue")) return false;
+        for (const char* cont : {"/LevelCanvas/BackLoadingScreen/Continue", "/LevelCanvas/LoadingScreen/Continue"})
+            if (!Scene("KX_PlayerSelection") && Active(cont) && !Press(cont)) return false;
         if (!WaitUntil([&] { return Scene("KX_PlayerSelection"); }, 15)) return Trouble("no showroom");
         Log::line("autoplay: showroom");
         return Wait(0.5);
