@@ -13,9 +13,9 @@ public:
     // A GET whose body is the result.
     static std::shared_ptr<WebRequest> GetText(const std::string& url);
     // A GET whose body is also decoded as a picture (PNG or JPEG), scaled down to fit within
-    // kMaxPictureSide: a promotion panel is 270 x 160 on the reference canvas, so this leaves
-    // room for screens of three times its size and no more.
-    static constexpr int kMaxPictureSide = 1024;
+    // kMaxPictureSide: a promotion panel is 270 x 160 on the reference canvas, 405 x 240 on a
+    // 1080-line phone screen, so this keeps every pixel the panel can show and no more.
+    static constexpr int kMaxPictureSide = 512;
     static std::shared_ptr<WebRequest> GetPicture(const std::string& url);
 
     std::string url;
